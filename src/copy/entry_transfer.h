@@ -15,10 +15,11 @@
 namespace copy {
 
 enum class EntryOutcome {
-    Copied,        // at its destination (also a move that had to keep its source: row 159)
-    Skipped,       // by the skip button or an abort, during the transfer
-    PolicySkipped, // its name was taken during the transfer and the policy is skip
-    Failed,        // its error line logged
+    Copied,         // at its destination
+    CopiedNotMoved, // a move whose copy stands but whose source had to stay (row 159): an error
+    Skipped,        // by the skip button or an abort, during the transfer
+    PolicySkipped,  // its name was taken during the transfer and the policy is skip
+    Failed,         // its error line logged
 };
 
 // `dest` is where the entry goes after the policy's first step; `planned` is the entry's own
@@ -27,10 +28,11 @@ enum class EntryOutcome {
 // the transfer last went to: `dest`, or the numbered name the policy gave it when that name was
 // taken meanwhile.
 //
-// With `verify`, each copy is read back and compared with its source once it stands in place
-// (write_checks.h); one that differs is removed and the entry fails. A move across volumes is
-// checked before its source is removed, so a failed check keeps the source; a move within one
-// volume is a rename that rewrites no data and is not read back.
+// With `verify`, each copy is read back and compared with its source while it still stands under
+// its temporary name (write_checks.h); one that differs is removed before it takes the
+// destination's name, so an existing file it would have replaced stays, and the entry fails. A
+// move across volumes is checked before its source is removed, so a failed check keeps the
+// source; a move within one volume is a rename that rewrites no data and is not read back.
 EntryOutcome TransferEntry(TransferMode mode, ExistAction action, const platform::ResolvedPath& source,
                            const platform::ResolvedPath& dest, const std::string& planned, RunState& run,
                            ProgressDisplay& display, std::string* landed = nullptr, bool verify = false);
