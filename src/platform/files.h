@@ -86,6 +86,9 @@ bool reserveFileSpace(FileHandle file, int64_t length);
 void adviseSequentialRead(FileHandle file);
 // Bytes read, fewer than count only at the end of the file (0 there), or -1 on failure.
 int64_t readFile(FileHandle file, void* buffer, int64_t count);
+// Reads up to `count` bytes from `offset` without moving the file's position: fewer only at the
+// file's end, -1 on failure (lastError).
+int64_t readFileAt(FileHandle file, void* buffer, int64_t count, int64_t offset);
 // Bytes written, which may be fewer than count (a filling disk, a file-size limit: the
 // reason is in lastErrorText()), or -1 when nothing could be written.
 int64_t writeFile(FileHandle file, const void* buffer, int64_t count);

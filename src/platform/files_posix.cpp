@@ -306,6 +306,26 @@ int64_t readFile(FileHandle file, void* buffer, int64_t count) {
     return done;
 }
 
+int64_t readFileAt(FileHandle file, void* buffer, int64_t count, int64_t offset) {
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(file, static_cast<char*>(buffer) + done,
+                                    static_cast<size_t>(count - done), static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            detail::setLastError(errno);
+            return done > 0 ? done : -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += got;
+    }
+    return done;
+}
+
 int64_t writeFile(FileHandle file, const void* buffer, int64_t count) {
     int error = 0;
     int64_t done = detail::writeFully(file, buffer, count, error);

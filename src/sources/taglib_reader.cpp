@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <vector>
 
 namespace sources {
 namespace {
@@ -27,27 +28,32 @@ namespace {
 // whole file, and a large file without one (4 GB of zeros named .mp3) would otherwise be read
 // to its end. A tag is read in one large block and is not counted. The frame walk that times
 // an MP3 without a VBR header reads its 4-byte frame headers from the same budget.
+//
+// The stream keeps its own position and serves small reads from a window of the file read at
+// once: TagLib reads a header a few bytes at a time, and a frame walk reads four bytes a frame,
+// which would otherwise cost a seek and a read each.
 class HandleStream : public TagLib::IOStream {
     static constexpr int64_t ScanBudget = 1 << 20;
     static constexpr unsigned long LargestScanRead = 64 << 10;
+    static constexpr int64_t WindowSize = 64 << 10;
 
 public:
     HandleStream(platform::FileHandle file, const std::string& path) : m_file(file), m_name(path) {
         m_length = platform::fileLength(file);
-        platform::seekFile(file, 0);
     }
 
     TagLib::FileName name() const override { return m_name.c_str(); }
     // No more than the file still holds, so that a damaged size field costs no large buffer.
     TagLib::ByteVector readBlock(unsigned long length) override {
-        const int64_t left =
-            std::max<int64_t>(m_length - std::max<int64_t>(platform::filePosition(m_file), 0), 0);
+        const int64_t left = std::max<int64_t>(m_length - m_position, 0);
         const bool scanning = length <= LargestScanRead;
         const int64_t budget = scanning ? ScanBudget - m_scanned : left;
-        const int64_t wanted = std::min({static_cast<int64_t>(length), left, budget});
-        TagLib::ByteVector bytes(static_cast<unsigned int>(std::max<int64_t>(wanted, 0)), '\0');
-        const int64_t got = wanted > 0 ? platform::readFile(m_file, bytes.data(), wanted) : 0;
+        const int64_t wanted = std::max<int64_t>(std::min({static_cast<int64_t>(length), left, budget}), 0);
+        TagLib::ByteVector bytes(static_cast<unsigned int>(wanted), '\0');
+        const int64_t got =
+            scanning ? readThroughWindow(bytes.data(), wanted) : readDirect(bytes.data(), wanted);
         bytes.resize(static_cast<unsigned int>(std::max<int64_t>(got, 0)));
+        m_position += std::max<int64_t>(got, 0);
         if (scanning) {
             m_scanned += std::max<int64_t>(got, 0);
         }
@@ -61,21 +67,49 @@ public:
     void seek(long offset, Position from) override {
         int64_t base = 0;
         if (from == Current) {
-            base = platform::filePosition(m_file);
+            base = m_position;
         } else if (from == End) {
             base = m_length;
         }
-        platform::seekFile(m_file, std::max<int64_t>(base + offset, 0));
+        m_position = std::max<int64_t>(base + offset, 0);
     }
-    long tell() const override { return static_cast<long>(platform::filePosition(m_file)); }
+    long tell() const override { return static_cast<long>(m_position); }
     long length() override { return static_cast<long>(m_length); }
     void truncate(long) override {}
 
 private:
+    int64_t readDirect(char* into, int64_t count) {
+        return count > 0 ? platform::readFileAt(m_file, into, count, m_position) : 0;
+    }
+    // A small read from the window, which moves to the read's start when it does not hold it.
+    int64_t readThroughWindow(char* into, int64_t count) {
+        if (count <= 0) {
+            return 0;
+        }
+        const int64_t windowEnd = m_windowStart + static_cast<int64_t>(m_window.size());
+        if (m_position < m_windowStart || m_position + count > windowEnd) {
+            m_window.resize(static_cast<size_t>(std::max(WindowSize, count)));
+            const int64_t got = platform::readFileAt(m_file, m_window.data(),
+                                                     static_cast<int64_t>(m_window.size()), m_position);
+            m_window.resize(static_cast<size_t>(std::max<int64_t>(got, 0)));
+            m_windowStart = m_position;
+        }
+        const int64_t offset = m_position - m_windowStart;
+        const int64_t available = std::min(count, static_cast<int64_t>(m_window.size()) - offset);
+        if (available <= 0) {
+            return 0;
+        }
+        std::copy_n(m_window.data() + offset, available, into);
+        return available;
+    }
+
     platform::FileHandle m_file;
     std::string m_name;
     int64_t m_length = -1;
+    int64_t m_position = 0;
     int64_t m_scanned = 0;
+    std::vector<char> m_window;
+    int64_t m_windowStart = 0;
 };
 
 // Texts of the old tag kinds that carry no encoding (ID3v1, RIFF INFO): UTF-8 where the bytes
