@@ -99,7 +99,7 @@ void Preview::build(const PreviewRequest& request, const sources::ShowMessage& s
     m_marks.assign(static_cast<size_t>(store::trackCount(m_list)), RowMarks{});
     for (const sources::RelocatedLine& line : report.relocated) {
         if (line.position >= 0 && line.position < rowCount()) {
-            m_marks[static_cast<size_t>(line.position)].relocatedFrom = line.line;
+            notesFor(line.position).relocatedFrom = line.line;
         }
     }
     keepTagsMarks(report.tags);
@@ -107,16 +107,37 @@ void Preview::build(const PreviewRequest& request, const sources::ShowMessage& s
     markRows();
 }
 
-void Preview::keepTagsMarks(const std::vector<sources::TrackTags>& tags) {
+void Preview::keepTagsMarks(const sources::TagsList& tags) {
     for (size_t position = 0; position < tags.size() && position < m_marks.size(); ++position) {
-        m_marks[position].timedByFile = sources::lengthSecondsOf(tags[position]) >= 0;
+        m_marks[position].timedByFile = sources::lengthSecondsOf(tags.at(position)) >= 0;
     }
 }
 
 void Preview::clear() {
     store::rebuildTrackList(m_list);
     m_marks.clear();
+    m_notes.clear();
     m_undo.clear();
+}
+
+const Preview::RowNotes* Preview::notesAt(int position) const {
+    const uint32_t notes = m_marks[static_cast<size_t>(position)].notes;
+    return notes > 0 ? &m_notes[notes - 1] : nullptr;
+}
+
+const std::vector<VolumeProblem>& Preview::volumeAt(int position) const {
+    static const std::vector<VolumeProblem> none;
+    const RowNotes* notes = notesAt(position);
+    return notes ? notes->volume : none;
+}
+
+Preview::RowNotes& Preview::notesFor(int position) {
+    uint32_t& notes = m_marks[static_cast<size_t>(position)].notes;
+    if (notes == 0) {
+        m_notes.emplace_back();
+        notes = static_cast<uint32_t>(m_notes.size());
+    }
+    return m_notes[notes - 1];
 }
 
 // Every row's sources and destinations are looked at once: a source that cannot be opened is
@@ -143,8 +164,8 @@ void Preview::markRows() {
 }
 
 void Preview::markVolume() {
-    for (RowMarks& marks : m_marks) {
-        marks.volume.clear();
+    for (RowNotes& notes : m_notes) {
+        notes.volume.clear();
     }
     if (!m_dest.volume) {
         return;
@@ -152,7 +173,7 @@ void Preview::markVolume() {
     for (VolumeProblem& problem :
          checkListForVolume(m_list, *m_dest.volume, m_dest.programPath, m_request.naming.invalidChars)) {
         if (problem.position >= 0 && problem.position < rowCount()) {
-            m_marks[static_cast<size_t>(problem.position)].volume.push_back(std::move(problem));
+            notesFor(problem.position).volume.push_back(std::move(problem));
         }
     }
 }
@@ -212,8 +233,8 @@ bool Preview::timedByFile(int position) const {
 }
 
 std::string Preview::relocatedLine(int position) const {
-    return position >= 0 && position < rowCount() ? m_marks[static_cast<size_t>(position)].relocatedFrom
-                                                  : std::string();
+    const RowNotes* notes = position >= 0 && position < rowCount() ? notesAt(position) : nullptr;
+    return notes ? notes->relocatedFrom : std::string();
 }
 
 std::string Preview::volumeReasons(int position) const {
@@ -221,7 +242,7 @@ std::string Preview::volumeReasons(int position) const {
         return {};
     }
     std::string text;
-    for (const VolumeProblem& problem : m_marks[static_cast<size_t>(position)].volume) {
+    for (const VolumeProblem& problem : volumeAt(position)) {
         text += (text.empty() ? "" : "; ") + problem.text;
     }
     return text;
@@ -232,11 +253,15 @@ std::vector<RowState> Preview::states(int position) const {
         return {};
     }
     const RowMarks& marks = m_marks[static_cast<size_t>(position)];
+    const RowNotes* notes = notesAt(position);
     std::vector<RowState> found;
     const std::pair<bool, RowState> checks[] = {
-        {marks.sourceMissing, RowState::SourceMissing}, {!marks.relocatedFrom.empty(), RowState::Relocated},
-        {marks.existing, RowState::Existing},           {!marks.volume.empty(), RowState::VolumeRefused},
-        {marks.beyondLimit, RowState::BeyondLimit},     {marks.converted, RowState::Converted},
+        {marks.sourceMissing, RowState::SourceMissing},
+        {notes && !notes->relocatedFrom.empty(), RowState::Relocated},
+        {marks.existing, RowState::Existing},
+        {notes && !notes->volume.empty(), RowState::VolumeRefused},
+        {marks.beyondLimit, RowState::BeyondLimit},
+        {marks.converted, RowState::Converted},
     };
     for (const auto& [on, state] : checks) {
         if (on) {
@@ -266,7 +291,7 @@ std::vector<std::string> Preview::stateWords(int position) const {
             words = texts::GetText(SourceMissingRow);
             break;
         case RowState::Relocated:
-            words = texts::FormatText(RelocatedRow, {m_marks[static_cast<size_t>(position)].relocatedFrom});
+            words = texts::FormatText(RelocatedRow, {relocatedLine(position)});
             break;
         case RowState::Existing:
             words = existingText(position);
@@ -316,7 +341,7 @@ std::string Preview::reasons(int position) const {
             lines.push_back(words[i]);
             continue;
         }
-        for (const VolumeProblem& problem : m_marks[static_cast<size_t>(position)].volume) {
+        for (const VolumeProblem& problem : volumeAt(position)) {
             lines.push_back(problem.text);
         }
     }
@@ -424,7 +449,7 @@ std::string Preview::volumeLine() const {
     }
     std::vector<VolumeProblem> problems;
     for (int position = 0; position < rowCount(); ++position) {
-        for (VolumeProblem problem : m_marks[static_cast<size_t>(position)].volume) {
+        for (VolumeProblem problem : volumeAt(position)) {
             problem.position = position;
             problems.push_back(std::move(problem));
         }
@@ -437,7 +462,7 @@ std::string Preview::relocatedMessage() const {
     size_t shown = 0;
     size_t more = 0;
     for (int position = 0; position < rowCount(); ++position) {
-        const std::string& line = m_marks[static_cast<size_t>(position)].relocatedFrom;
+        const std::string line = relocatedLine(position);
         if (line.empty()) {
             continue;
         }
@@ -459,7 +484,7 @@ void Preview::saveUndoStep() {
     if (m_undo.size() == MostUndoSteps) {
         m_undo.erase(m_undo.begin());
     }
-    m_undo.push_back({entriesOf(m_list), m_marks});
+    m_undo.push_back({entriesOf(m_list), m_marks, m_notes});
 }
 
 void Preview::remove(std::vector<int> positions) {
@@ -574,6 +599,7 @@ bool Preview::undo() {
         store::appendTrackEntry(m_list, entry);
     }
     m_marks = std::move(step.marks);
+    m_notes = std::move(step.notes);
     markVolume();
     markLimit();
     return true;

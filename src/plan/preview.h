@@ -143,24 +143,34 @@ public:
     bool canUndo() const { return !m_undo.empty(); }
 
 private:
-    struct RowMarks {
-        std::string relocatedFrom; // the playlist line, "" when found where it said
-        bool sourceMissing = false;
-        bool existing = false;             // a file stands at its destination
+    // What few rows carry: kept apart, so that a row of a long list costs a few bytes of marks.
+    struct RowNotes {
+        std::string relocatedFrom;         // the playlist line, "" when found where it said
         std::vector<VolumeProblem> volume; // position fields unused
-        bool beyondLimit = false;
-        bool timedByFile = false; // the file's own tags gave its playing time
-        bool converted = false;   // the run encodes it into the chosen format
+    };
+    struct RowMarks {
+        uint32_t notes = 0; // 0: none; else the row's RowNotes at notes - 1
+        bool sourceMissing : 1 = false;
+        bool existing : 1 = false; // a file stands at its destination
+        bool beyondLimit : 1 = false;
+        bool timedByFile : 1 = false; // the file's own tags gave its playing time
+        bool converted : 1 = false;   // the run encodes it into the chosen format
     };
     struct Snapshot {
         std::vector<store::TrackEntry> entries;
         std::vector<RowMarks> marks;
+        std::vector<RowNotes> notes;
     };
+
+    // The notes of the row at `position`: none, or made on the first call of notesFor.
+    const RowNotes* notesAt(int position) const;
+    RowNotes& notesFor(int position);
+    const std::vector<VolumeProblem>& volumeAt(int position) const;
 
     std::string existingText(int position) const;
     int64_t plannedBytesOf(const store::TrackEntry& entry) const;
     ListedTotals plannedTotals(int64_t allocationUnit) const;
-    void keepTagsMarks(const std::vector<sources::TrackTags>& tags);
+    void keepTagsMarks(const sources::TagsList& tags);
     void markRows();
     void markVolume();
     void markLimit();
@@ -172,6 +182,7 @@ private:
     PreviewRequest m_request;
     ResolvedDest m_dest;
     std::vector<RowMarks> m_marks;
+    std::vector<RowNotes> m_notes;
     std::vector<Snapshot> m_undo;
 };
 

@@ -3,7 +3,6 @@
 #include "platform/files.h"
 
 #include <algorithm>
-#include <iterator>
 #include <optional>
 
 namespace sources {
@@ -89,7 +88,7 @@ void FileProbes::finish() {
     send();
     stop();
     // The batches in list order, each let go as soon as it is copied over: a long list's tags
-    // are never held twice (a vector reserved but not yet written takes no memory).
+    // are held unpacked a batch at a time.
     std::vector<Batch*> batches;
     for (Worker& worker : m_workers) {
         for (Batch& batch : worker.done) {
@@ -100,14 +99,16 @@ void FileProbes::finish() {
               [](const Batch* a, const Batch* b) { return a->first < b->first; });
     m_answers.clear();
     m_answers.reserve(m_added);
-    m_tags.clear();
+    m_tags = {};
     if (m_lookup) {
         m_tags.reserve(m_added);
     }
     for (Batch* batch : batches) {
         m_answers.insert(m_answers.end(), batch->answers.begin(), batch->answers.end());
         if (m_lookup) {
-            std::move(batch->tags.begin(), batch->tags.end(), std::back_inserter(m_tags));
+            for (const TrackTags& tags : batch->tags) {
+                m_tags.push_back(tags);
+            }
         }
         *batch = Batch{};
     }

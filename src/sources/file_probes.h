@@ -9,6 +9,7 @@
 
 #include "sources/batch_queue.h"
 #include "sources/tag_lookup.h"
+#include "sources/tags_list.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,12 +35,13 @@ public:
     // The next path, in order.
     void add(std::string path);
     // Waits until every path added is answered; then answer(n) is the n-th path's, and with
-    // tags, tags(n) its tags.
+    // tags, tags(n) its tags (setTags replaces them).
     void finish();
     int64_t answer(size_t n) const { return m_answers[n]; }
-    TrackTags& tags(size_t n) { return m_tags[n]; }
+    TrackTags tags(size_t n) const { return m_tags.at(n); }
+    void setTags(size_t n, const TrackTags& tags) { m_tags.set(n, tags); }
     // Every path's tags, taken out (the probes keep none).
-    std::vector<TrackTags> takeTags() { return std::move(m_tags); }
+    TagsList takeTags() { return std::move(m_tags); }
 
 private:
     static constexpr size_t MostWorkers = 2;
@@ -70,7 +72,7 @@ private:
     size_t m_sent = 0; // batches sent: the next goes to worker m_sent % m_workers.size()
     // Put together by finish(), once every worker has ended.
     std::vector<int64_t> m_answers;
-    std::vector<TrackTags> m_tags;
+    TagsList m_tags;
 };
 
 } // namespace sources

@@ -90,7 +90,7 @@ int64_t probeFoundFile(const std::string& path, bool measure, TagsRead* tags, Fi
         return measure ? platform::exclusiveFileLength(path) : -1;
     }
     ProbedFile probed = tags->lookup.probe(path, measure);
-    probes.tags(position) = std::move(probed.tags);
+    probes.setTags(position, probed.tags);
     return probed.length;
 }
 

@@ -28,7 +28,7 @@ struct PlaylistReport {
     std::vector<RelocatedLine> relocated; // in list order
     // When the build read tags (any source): each entry's tags, by list position, with the
     // reason where a file gave none.
-    std::vector<TrackTags> tags;
+    TagsList tags;
 };
 
 // Appends one TrackEntry per file line of the playlist at `playlistPath`, in file order, with

@@ -49,11 +49,11 @@ void readFolder(store::TfdbObject& listDb, const std::string& folderPath, const 
             }
             tags->described.push_back(known.has_value());
             if (known) {
-                tags->tags.push_back(std::move(*known));
+                tags->tags.push_back(*known);
                 return;
             }
             probed.push_back(tags->tags.size());
-            tags->tags.emplace_back();
+            tags->tags.push_back({});
             probes->add(std::move(path));
         },
         isAudioFile,
@@ -66,7 +66,7 @@ void readFolder(store::TfdbObject& listDb, const std::string& folderPath, const 
     if (probes) {
         probes->finish();
         for (size_t i = 0; i < probed.size(); ++i) {
-            tags->tags[probed[i]] = std::move(probes->tags(i));
+            tags->tags.set(probed[i], probes->tags(i));
         }
     }
     if (leftOutCount > 0) {

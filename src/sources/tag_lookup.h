@@ -7,6 +7,7 @@
 
 #include "sources/tag_cache.h"
 #include "sources/tag_reader.h"
+#include "sources/tags_list.h"
 
 #include <cstdint>
 #include <mutex>
@@ -50,7 +51,7 @@ struct TagOptions;
 struct TagsRead {
     TagLookup& lookup;
     const TagOptions& options;
-    std::vector<TrackTags> tags{};
+    TagsList tags{};
     std::vector<bool> described{};
 };
 

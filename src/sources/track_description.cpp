@@ -163,7 +163,7 @@ bool describeEntry(store::TrackEntry& entry, const TrackTags& tags, const TagOpt
     return changed;
 }
 
-void applyTrackTags(store::TfdbObject& listDb, const std::vector<TrackTags>& tags, const TagOptions& options,
+void applyTrackTags(store::TfdbObject& listDb, const TagsList& tags, const TagOptions& options,
                     const std::vector<bool>& described) {
     using store::TrackField;
     const int count = std::min<int>(store::trackCount(listDb), static_cast<int>(tags.size()));
@@ -175,7 +175,7 @@ void applyTrackTags(store::TfdbObject& listDb, const std::vector<TrackTags>& tag
         store::TrackEntry entry;
         store::readTrackEntry(listDb, position, entry);
         const std::string descBefore = entry.Desc;
-        if (!describeEntry(entry, tags[place], options)) {
+        if (!describeEntry(entry, tags.at(place), options)) {
             continue;
         }
         if (entry.Desc != descBefore) {

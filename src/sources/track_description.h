@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sources/tag_reader.h"
+#include "sources/tags_list.h"
 #include "store/track_list.h"
 
 #include <string>
@@ -46,7 +47,7 @@ int lengthSecondsOf(const TrackTags& tags);
 // give one and `tagsWin`.
 // Entries whose place in `described` is set are left as they are: they were described as they
 // were added (describeEntry).
-void applyTrackTags(store::TfdbObject& listDb, const std::vector<TrackTags>& tags, const TagOptions& options,
+void applyTrackTags(store::TfdbObject& listDb, const TagsList& tags, const TagOptions& options,
                     const std::vector<bool>& described = {});
 
 // What applyTrackTags does to one entry, on the entry before it is added to the list; false when

@@ -36,8 +36,8 @@ protected:
     }
     std::vector<std::string> reasons() const {
         std::vector<std::string> texts;
-        for (const TrackTags& tags : report.tags) {
-            texts.push_back(tags.noTagsReason);
+        for (size_t n = 0; n < report.tags.size(); ++n) {
+            texts.push_back(report.tags.at(n).noTagsReason);
         }
         return texts;
     }
@@ -102,7 +102,7 @@ TEST_F(SourceTagsTest, SwitchedOffReadsNothing) {
                                           Entry{"D:\\Music\\c.wav", "", std::nullopt},
                                           Entry{"D:\\Music\\Sub\\b.ogg", "", std::nullopt}));
     EXPECT_THAT(reader.readPaths, IsEmpty());
-    EXPECT_THAT(report.tags, IsEmpty());
+    EXPECT_TRUE(report.tags.empty());
     EXPECT_FALSE(drive.exists("Settings/tags.cache"));
 }
 
