@@ -13,7 +13,8 @@
 // resident set, as the system reports it for a finished process) belongs to that size alone: the
 // window shown with its fixture, then the playlist read, named and shown on the preview page. It
 // prints the peak, the growth over the window alone, and that growth per entry, which stays flat
-// when memory grows linearly.
+// when memory grows linearly; then what each part keeps once the list is shown, in bytes per
+// entry: the list's store, the plan (the preview's marks) and the window's model.
 //
 // Runs headless (QT_QPA_PLATFORM=offscreen unless a platform is set). The playlist's files do
 // not exist: no size limit is set, so nothing is measured on disk.
@@ -45,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -190,23 +192,38 @@ long peakKilobytes() {
     return usage.ru_maxrss;
 }
 
-// The child's side of --memory: prints the peak before and after the preview is built and shown.
+// The bytes the allocator has handed out and not taken back, over all its arenas.
+int64_t heldBytes() {
+    return static_cast<int64_t>(::mallinfo2().uordblks);
+}
+
+// The child's side of --memory: prints the peak before and after the preview is built and shown,
+// then the bytes each part keeps: the window's build less what the list's store gave back when
+// it was emptied is the plan's (the preview's marks), and showing and painting is the model's.
 int memoryChild(int entries) {
     PreviewFixture fixture(entries);
     const long before = peakKilobytes();
+    const int64_t start = heldBytes();
     fixture.window->BuildTrackList();
+    const int64_t built = heldBytes();
     fixture.window->showTrackList();
     fixture.window->grab();
+    const int64_t shown = heldBytes();
     if (fixture.window->ListView1->model()->rowCount() != entries) {
         return 1;
     }
-    std::printf("%ld %ld\n", before, peakKilobytes());
+    const long after = peakKilobytes();
+    store::rebuildTrackList(*fixture.window->ListDb);
+    const int64_t storeBytes = shown - heldBytes();
+    std::printf("%ld %ld %lld %lld %lld\n", before, after, static_cast<long long>(storeBytes),
+                static_cast<long long>(built - start - storeBytes), static_cast<long long>(shown - built));
     return 0;
 }
 
 // Runs this program with --memory-child for each size and prints what each run reports.
 int memoryReport(const char* self) {
-    std::printf("%10s %14s %14s %16s\n", "entries", "peak MB", "growth MB", "bytes per entry");
+    std::printf("%10s %10s %10s %16s %14s %14s %14s\n", "entries", "peak MB", "growth MB", "bytes per entry",
+                "store kept", "plan kept", "model kept");
     for (int entries : {100000, 1000000}) {
         int pipeFds[2];
         if (::pipe(pipeFds) != 0) {
@@ -220,20 +237,23 @@ int memoryReport(const char* self) {
             ::_exit(127);
         }
         ::close(pipeFds[1]);
-        char text[64] = {};
+        char text[160] = {};
         const ssize_t got = ::read(pipeFds[0], text, sizeof text - 1);
         ::close(pipeFds[0]);
         int status = 0;
         rusage usage{};
         long before = 0, after = 0;
+        long long parts[3] = {};
         if (child < 0 || ::wait4(child, &status, 0, &usage) != child || status != 0 || got <= 0 ||
-            std::sscanf(text, "%ld %ld", &before, &after) != 2) {
+            std::sscanf(text, "%ld %ld %lld %lld %lld", &before, &after, &parts[0], &parts[1], &parts[2]) !=
+                5) {
             std::fprintf(stderr, "the run of %d entries failed\n", entries);
             return 1;
         }
         const double growth = static_cast<double>(usage.ru_maxrss - before) * 1024;
-        std::printf("%10d %14.1f %14.1f %16.0f\n", entries, usage.ru_maxrss / 1024.0, growth / 1048576,
-                    growth / entries);
+        std::printf("%10d %10.1f %10.1f %16.0f %14.0f %14.0f %14.0f\n", entries, usage.ru_maxrss / 1024.0,
+                    growth / 1048576, growth / entries, static_cast<double>(parts[0]) / entries,
+                    static_cast<double>(parts[1]) / entries, static_cast<double>(parts[2]) / entries);
     }
     return 0;
 }

@@ -3,8 +3,10 @@
 #include "platform/host_names.h"
 #include "platform/name_case.h"
 
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace plan {
 
@@ -45,38 +47,56 @@ std::string numberedName(std::string_view path, int number) {
     return std::string(folder) + stem + suffix + std::string(ext);
 }
 
-std::vector<RunNameChange> runNameChanges(const std::vector<std::string>& written) {
-    std::vector<std::string> folded(written.size());
-    std::unordered_map<std::string_view, size_t> firstOf; // folded name -> its first entry
-    firstOf.reserve(written.size());
-    for (size_t i = 0; i < written.size(); ++i) {
-        if (!written[i].empty()) {
-            folded[i] = platform::foldNameCase(written[i]);
-            firstOf.try_emplace(folded[i], i);
+std::vector<RunNameChange> runNameChanges(size_t count, const std::function<std::string(size_t)>& nameAt) {
+    // Each name is kept as the hash of its folded form with its place; names of one hash are
+    // told apart by folding them again, which happens only for names that are one (or for the
+    // rare hashes that two names share).
+    const auto hashOf = [](const std::string& folded) { return std::hash<std::string_view>{}(folded); };
+    std::unordered_multimap<size_t, size_t> firstOf; // hash of a folded name -> its first entry
+    firstOf.reserve(count);
+    const auto findFirst = [&](size_t hash, const std::string& folded) -> std::optional<size_t> {
+        const auto [from, to] = firstOf.equal_range(hash);
+        for (auto it = from; it != to; ++it) {
+            if (platform::foldNameCase(nameAt(it->second)) == folded) {
+                return it->second;
+            }
+        }
+        return std::nullopt;
+    };
+    std::vector<std::pair<size_t, size_t>> repeats; // a later entry and the first of its name
+    for (size_t i = 0; i < count; ++i) {
+        const std::string name = nameAt(i);
+        if (name.empty()) {
+            continue;
+        }
+        const std::string folded = platform::foldNameCase(name);
+        const size_t hash = hashOf(folded);
+        if (const std::optional<size_t> first = findFirst(hash, folded)) {
+            repeats.emplace_back(i, *first);
+        } else {
+            firstOf.emplace(hash, i);
         }
     }
     // The first entry of each name keeps it; a later one takes a number that no entry plans as
     // its own name and no earlier one took.
     std::unordered_set<std::string> numbered;
     std::vector<RunNameChange> changes;
-    for (size_t i = 0; i < written.size(); ++i) {
-        if (written[i].empty()) {
-            continue;
-        }
-        const size_t first = firstOf.at(folded[i]);
-        if (first == i) {
-            continue;
-        }
+    for (const auto& [index, first] : repeats) {
+        const std::string name = nameAt(index);
         for (int number = 1;; ++number) {
-            std::string name = numberedName(written[i], number);
-            std::string foldedName = platform::foldNameCase(name);
-            if (firstOf.count(foldedName) == 0 && numbered.insert(std::move(foldedName)).second) {
-                changes.push_back({i, std::move(name), first});
+            std::string numberedForm = numberedName(name, number);
+            std::string folded = platform::foldNameCase(numberedForm);
+            if (!findFirst(hashOf(folded), folded) && numbered.insert(std::move(folded)).second) {
+                changes.push_back({index, std::move(numberedForm), first});
                 break;
             }
         }
     }
     return changes;
+}
+
+std::vector<RunNameChange> runNameChanges(const std::vector<std::string>& written) {
+    return runNameChanges(written.size(), [&written](size_t i) { return written[i]; });
 }
 
 std::vector<std::string> distinctRunNames(std::vector<std::string> written) {

@@ -6,6 +6,8 @@
 // that stood there before the run; its stem is cut first, so the numbered name still fits.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +27,11 @@ struct RunNameChange {
 
 // The entries of `written` (program paths in list order, "" for an entry that is not written)
 // whose name equals an earlier one (letter case aside), each with its first free numbered form.
-// Only the changes are made: a list of a million names costs one folded copy of each.
+// Only the changes are made.
 std::vector<RunNameChange> runNameChanges(const std::vector<std::string>& written);
+// The same over `count` names that `nameAt` gives by place, asked for again where two names may
+// be one: a list of a million names keeps a hash and a place of each, not the names.
+std::vector<RunNameChange> runNameChanges(size_t count, const std::function<std::string(size_t)>& nameAt);
 
 // `written` with runNameChanges applied.
 std::vector<std::string> distinctRunNames(std::vector<std::string> written);

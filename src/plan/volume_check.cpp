@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace plan {
 
@@ -276,7 +277,15 @@ std::vector<VolumeProblem> checkListForVolume(store::TfdbObject& listDb, const p
                 });
         return shown;
     };
-    std::vector<std::string> written;
+    // The names the entries are written under: their own, but for the few the volume refuses.
+    std::unordered_map<size_t, std::string> renamed;
+    const auto writtenName = [&listDb, &renamed](size_t position) {
+        const auto found = renamed.find(position);
+        return found != renamed.end()
+                   ? found->second
+                   : store::readTrackField(listDb, static_cast<int>(position), store::TrackField::FileName)
+                         .toText();
+    };
     StandingFiles standing;
     store::forEachTrackEntry(listDb, [&](int position, const store::TrackEntry& entry) {
         int64_t size = entry.Size;
@@ -294,9 +303,9 @@ std::vector<VolumeProblem> checkListForVolume(store::TfdbObject& listDb, const p
                                     texts::FormatText(NameRefusedRow,
                                                       {volume, problemText(refusal->problem, *refusal->rules),
                                                        shownBelow(name)})});
+                renamed.emplace(static_cast<size_t>(position), name);
             }
         }
-        written.push_back(name);
         if (!facts.caseInsensitive) {
             return;
         }
@@ -308,9 +317,10 @@ std::vector<VolumeProblem> checkListForVolume(store::TfdbObject& listDb, const p
         }
     });
     // Two entries of the list that would be one file: the later one is written numbered.
-    for (const RunNameChange& change : runNameChanges(written)) {
-        const std::string& earlier = written[change.earlier];
-        const std::string& planned = written[change.index];
+    for (const RunNameChange& change :
+         runNameChanges(static_cast<size_t>(store::trackCount(listDb)), writtenName)) {
+        const std::string earlier = writtenName(change.earlier);
+        const std::string planned = writtenName(change.index);
         const std::string why = earlier != planned && facts.caseInsensitive
                                     ? texts::FormatText(CaseDiffersRow, {volume, splitName(earlier).second})
                                     : texts::FormatText(SameAsEarlierRow, {shownBelow(earlier)});

@@ -26,6 +26,7 @@ FileProbes::FileProbes(bool measure, size_t count, TagLookup* tags) : m_measure(
         worker.thread = std::thread([this, &worker] {
             while (std::optional<Batch> batch = worker.queue.take()) {
                 probe(*batch, worker);
+                batch->paths = {}; // the held files keep their own; the rest are answered
                 worker.done.push_back(std::move(*batch));
             }
         });
@@ -65,7 +66,7 @@ void FileProbes::probe(Batch& batch, Worker& worker) {
         // A file held by another program does not open, yet is there.
         const bool present = probed.length >= 0 || platform::fileExists(path);
         batch.answers.push_back(m_measure ? probed.length : (present ? 0 : -1));
-        batch.tags.push_back(std::move(probed.tags));
+        batch.tags.push_back(probed.tags);
     }
 }
 
@@ -106,9 +107,7 @@ void FileProbes::finish() {
     for (Batch* batch : batches) {
         m_answers.insert(m_answers.end(), batch->answers.begin(), batch->answers.end());
         if (m_lookup) {
-            for (const TrackTags& tags : batch->tags) {
-                m_tags.push_back(tags);
-            }
+            m_tags.append(batch->tags);
         }
         *batch = Batch{};
     }

@@ -50,7 +50,7 @@ private:
         size_t first = 0; // the place of its first path
         std::vector<std::string> paths;
         std::vector<int64_t> answers;
-        std::vector<TrackTags> tags;
+        TagsList tags;
     };
     // What one probe thread owns until it has ended.
     struct Worker {

@@ -40,6 +40,13 @@ void TagsList::push_back(const TrackTags& tags) {
     m_places.push_back(pack(tags));
 }
 
+void TagsList::append(const TagsList& other) {
+    m_places.reserve(m_places.size() + other.size());
+    for (size_t n = 0; n < other.size(); ++n) {
+        m_places.push_back(other.m_places[n] == NoTags ? NoTags : pack(other.at(n)));
+    }
+}
+
 void TagsList::set(size_t n, const TrackTags& tags) {
     m_places.at(n) = pack(tags);
 }

@@ -21,6 +21,8 @@ public:
     bool empty() const { return m_places.empty(); }
     void reserve(size_t count) { m_places.reserve(count); }
     void push_back(const TrackTags& tags);
+    // Appends every entry of `other`, in its order.
+    void append(const TagsList& other);
     // Replaces the tags at `n` (< size()); the old ones' bytes stay until the list goes.
     void set(size_t n, const TrackTags& tags);
     // The tags at `n`; none (all fields absent) when `n` is out of range.
