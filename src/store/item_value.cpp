@@ -30,6 +30,17 @@ void writeWord(char* at, uint32_t word) {
     std::memcpy(at, &word, sizeof word);
 }
 
+// The position of the last '/' or '\\', or npos. A plain loop: find_last_of looks each byte up
+// in its set with a call, which made setting a text half again as slow.
+size_t lastSeparator(std::string_view text) {
+    for (size_t at = text.size(); at-- > 0;) {
+        if (text[at] == '/' || text[at] == '\\') {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
 } // namespace
 
 LinkArray::LinkArray(LinkArray&& other) noexcept
@@ -186,7 +197,7 @@ void Item::setValue(TextPrefixes& prefixes, const StoreValue& value) {
 void Item::setText(TextPrefixes& prefixes, std::string_view text) {
     // The new block is made before the old one goes: `text` may lie in the old block, and a
     // prefix that both use must not be dropped in between.
-    const size_t cut = text.find_last_of("/\\");
+    const size_t cut = lastSeparator(text);
     const bool prefixed = cut != std::string_view::npos && cut >= minPrefixCut;
     const std::string_view rest = prefixed ? text.substr(cut + 1) : text;
     if (rest.size() > std::numeric_limits<uint32_t>::max()) {
