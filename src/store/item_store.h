@@ -115,6 +115,7 @@ struct ItemBody {
     SlimVector<MaskField> fields;
     std::unique_ptr<ItemExtra> extra;
 };
+static_assert(sizeof(ItemBody) <= 40);
 
 // The folder parts that texts share ("/home/user/Music/Artist/Album/", "D:\Player\"), each
 // kept once per store with the number of texts that use it. A part that no text uses any more
