@@ -83,7 +83,7 @@ int fdb_tlAdd(TfdbHandle& handle, int list, int item) {
         return fdbcode::NoSuchItem;
     }
     Link link = store.linkTo(item);
-    target->body->links.push_back(link);
+    target->body->links.pushBack(link);
     if (target->kind == fdbkind::Directory) {
         indexAddedLink(store, *target, link);
     }
@@ -133,7 +133,7 @@ int fdb_tlRemoveNulls(TfdbHandle& handle, int list) {
     if (!target) {
         return missingCode(store, list);
     }
-    std::erase_if(target->body->links, [&store](Link link) { return !store.isLive(link); });
+    target->body->links.removeIf([&store](Link link) { return !store.isLive(link); });
     return fdbcode::Ok;
 }
 
@@ -159,7 +159,7 @@ int fdb_vSet(TfdbHandle& handle, int& item, const StoreValue& value, int /*mode*
     if (!target) {
         return missingCode(*handle.store, item);
     }
-    target->value = value;
+    target->setValue(handle.store->prefixes, value);
     return fdbcode::Ok;
 }
 
@@ -171,13 +171,13 @@ int fdb_vGet(TfdbHandle& handle, int item, StoreValue& value, int /*mode*/) {
     if (!source) {
         return missingCode(*handle.store, item);
     }
-    value = source->value;
+    value = source->value(handle.store->prefixes);
     return fdbcode::Ok;
 }
 
 int fdb_iGet(TfdbHandle& handle, int item) {
     Item* source = handle.store ? dataItem(*handle.store, item) : nullptr;
-    return source ? static_cast<int16_t>(source->value.toInt64()) : 0;
+    return source ? static_cast<int16_t>(source->value(handle.store->prefixes).toInt64()) : 0;
 }
 
 int fdb_omCreate(TfdbHandle& handle, int number, const std::string& name, int /*flag*/) {
@@ -186,7 +186,7 @@ int fdb_omCreate(TfdbHandle& handle, int number, const std::string& name, int /*
     }
     int code = handle.store->create(number, fdbkind::ObjectMask);
     if (code <= 0) {
-        handle.store->items[number].body->name = cutName(name);
+        setItemName(handle.store->items[number], cutName(name));
     }
     return code;
 }
@@ -209,7 +209,7 @@ int fdb_omAddItem(TfdbHandle& handle, int mask, const std::string& name, int typ
             return fdbcode::NameTaken;
         }
     }
-    target->body->fields.push_back({std::move(fieldName), std::move(folded), type, i2, i3, i4});
+    target->body->fields.pushBack({std::move(fieldName), std::move(folded), type, i2, i3, i4});
     return fdbcode::Ok;
 }
 
@@ -228,13 +228,14 @@ int fdb_oCreate(TfdbHandle& handle, int number, int mask, int /*flag*/) {
     // Creating fields may grow the item table, so items are reached by number, not kept.
     store.items[number].body->mask = store.linkTo(mask);
     size_t fieldCount = store.items[mask].body->fields.size();
+    store.items[number].body->links.reserve(fieldCount);
     for (size_t i = 0; i < fieldCount; ++i) {
         int field = store.allocate(store.items[mask].body->fields[i].type);
         if (field == 0) {
             store.deleteDeep(number);
             return fdbcode::StoreFull;
         }
-        store.items[number].body->links.push_back(store.linkTo(field));
+        store.items[number].body->links.pushBack(store.linkTo(field));
     }
     return fdbcode::Ok;
 }
@@ -248,7 +249,7 @@ int fdb_oGetLinkJ(TfdbHandle& handle, int object, int position, int& item) {
     if (!target) {
         return missingCode(store, object);
     }
-    const std::vector<Link>& fields = target->body->links;
+    const LinkArray& fields = target->body->links;
     if (position < 0 || static_cast<size_t>(position) >= fields.size() || !store.isLive(fields[position])) {
         return fdbcode::BadPosition;
     }
@@ -268,7 +269,7 @@ int fdb_oGetLinkN(TfdbHandle& handle, int object, const std::string& name, int& 
     if (!store.isLive(target->body->mask)) {
         return fdbcode::NotFound;
     }
-    const std::vector<MaskField>& fields = store.items[target->body->mask.number].body->fields;
+    const SlimVector<MaskField>& fields = store.items[target->body->mask.number].body->fields;
     std::string folded = platform::foldNameCase(cutName(name));
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].foldedName == folded) {

@@ -26,14 +26,10 @@ int addNamedItem(FdbStore& store, int parent, const std::string& name, int kind)
     if (number == 0) {
         return 0;
     }
-    Item& item = store.items[number];
-    if (!item.body) {
-        item.body = std::make_unique<ItemBody>();
-    }
-    item.body->name = name;
+    setItemName(store.items[number], name);
     Item& directory = store.items[parent];
     Link link = store.linkTo(number);
-    directory.body->links.push_back(link);
+    directory.body->links.pushBack(link);
     indexAddedLink(store, directory, link);
     return number;
 }
@@ -81,9 +77,9 @@ int forceDirectories(FdbStore& store, const std::vector<std::string>& names, siz
 
 // Bool, the integers and text are three families; a stored value read with a default of
 // another family was written by something else than the reader (a damaged or foreign file).
-int valueFamily(const StoreValue& value) {
+int valueFamily(StoreValue::Kind kind) {
     using Kind = StoreValue::Kind;
-    switch (value.kind()) {
+    switch (kind) {
     case Kind::Empty:
         return 0;
     case Kind::Bool:
@@ -145,13 +141,13 @@ int fdbq_dsReadV(TfdbHandle& handle, const std::string& path, const StoreValue& 
     int item = 0;
     int code = fdb_d2GetR(handle, path, item, root, pathKind);
     if (code <= 0) {
-        Item& found = handle.store->items[item];
-        const bool otherFamily = !def.isEmpty() && valueFamily(found.value) != valueFamily(def);
-        code = !isDataKind(found.kind) || otherFamily ? fdbcode::WrongKind
-               : found.value.isEmpty()                ? fdbcode::NotFound
-                                                      : code;
+        const Item& found = handle.store->items[item];
+        const bool otherFamily = !def.isEmpty() && valueFamily(found.valueKind()) != valueFamily(def.kind());
+        code = !isDataKind(found.kind) || otherFamily         ? fdbcode::WrongKind
+               : found.valueKind() == StoreValue::Kind::Empty ? fdbcode::NotFound
+                                                              : code;
     }
-    value = code <= 0 ? handle.store->items[item].value : def;
+    value = code <= 0 ? handle.store->items[item].value(handle.store->prefixes) : def;
     return code;
 }
 
@@ -178,7 +174,7 @@ int fdb_dsWriteV(TfdbHandle& handle, const std::string& path, const StoreValue& 
     } else if (!isDataKind(store.items[item].kind)) {
         return fdbcode::NameTaken;
     }
-    store.items[item].value = value;
+    store.items[item].setValue(store.prefixes, value);
     return fdbcode::Ok;
 }
 

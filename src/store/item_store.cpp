@@ -14,8 +14,12 @@ bool needsBody(int kind) {
     return kind != fdbkind::Text && !isDataKind(kind);
 }
 
+NameIndex& indexOf(Item& directory) {
+    return *directory.body->extra->index;
+}
+
 void rebuildIndex(FdbStore& store, Item& directory) {
-    NameIndex& index = *directory.body->index;
+    NameIndex& index = indexOf(directory);
     index.byName.clear();
     index.doubles = 0;
     index.stale = false;
@@ -50,7 +54,17 @@ std::string cutName(const std::string& name) {
 
 const std::string& itemName(const Item& item) {
     static const std::string none;
-    return item.body ? item.body->name : none;
+    return item.body && item.body->extra ? item.body->extra->name : none;
+}
+
+void setItemName(Item& item, std::string name) {
+    if (!item.body) {
+        item.body = std::make_unique<ItemBody>();
+    }
+    if (!item.body->extra) {
+        item.body->extra = std::make_unique<ItemExtra>();
+    }
+    item.body->extra->name = std::move(name);
 }
 
 int FdbStore::firstFree() {
@@ -85,11 +99,12 @@ int FdbStore::create(int number, int kind) {
     }
     Item& item = items[number];
     item.kind = static_cast<uint8_t>(kind);
-    item.value = {};
+    item.clearValue(prefixes);
     if (needsBody(kind)) {
         item.body = std::make_unique<ItemBody>();
         if (kind == fdbkind::Directory) {
-            item.body->index = std::make_unique<NameIndex>();
+            item.body->extra = std::make_unique<ItemExtra>();
+            item.body->extra->index = std::make_unique<NameIndex>();
         }
     }
     return fdbcode::Ok;
@@ -114,7 +129,7 @@ void FdbStore::deleteDeep(int number) {
         }
         item.kind = fdbkind::Free;
         ++item.generation;
-        item.value = {};
+        item.clearValue(prefixes);
         item.body.reset();
         freeNumbers.push_back(link.number);
     }
@@ -125,7 +140,7 @@ void indexAddedLink(FdbStore& store, Item& directory, Link link) {
     if (name.empty()) {
         return;
     }
-    NameIndex& index = *directory.body->index;
+    NameIndex& index = indexOf(directory);
     auto [entry, added] = index.byName.try_emplace(platform::foldNameCase(name), link);
     if (added) {
         return;
@@ -146,7 +161,7 @@ void indexRemovedLink(FdbStore& store, Item& directory, Link link) {
     if (name.empty()) {
         return;
     }
-    NameIndex& index = *directory.body->index;
+    NameIndex& index = indexOf(directory);
     if (index.doubles > 0) {
         index.stale = true; // which link now carries the name is decided by the next rebuild
         return;
@@ -159,11 +174,11 @@ void indexRemovedLink(FdbStore& store, Item& directory, Link link) {
 }
 
 void indexCleared(Item& directory) {
-    *directory.body->index = NameIndex{};
+    indexOf(directory) = NameIndex{};
 }
 
 int findNamedLink(FdbStore& store, Item& directory, const std::string& name) {
-    NameIndex& index = *directory.body->index;
+    NameIndex& index = indexOf(directory);
     if (index.stale) {
         rebuildIndex(store, directory);
     }

@@ -30,21 +30,24 @@ void putName(std::string& out, const std::string& name) {
     out.append(name, 0, length);
 }
 
-void putValue(std::string& out, const StoreValue& value) {
-    put<uint8_t>(out, static_cast<uint8_t>(value.kind()));
+void putValue(std::string& out, const Item& item, const TextPrefixes& prefixes) {
+    put<uint8_t>(out, static_cast<uint8_t>(item.valueKind()));
+    if (item.valueKind() == StoreValue::Kind::Text) {
+        auto [head, rest] = item.textParts(prefixes);
+        put<uint32_t>(out, static_cast<uint32_t>(head.size() + rest.size()));
+        out.append(head).append(rest);
+        return;
+    }
     std::visit(
         [&out](const auto& data) {
             using T = std::decay_t<decltype(data)>;
-            if constexpr (std::is_same_v<T, std::string>) {
-                put<uint32_t>(out, static_cast<uint32_t>(data.size()));
-                out += data;
-            } else if constexpr (std::is_same_v<T, bool>) {
+            if constexpr (std::is_same_v<T, bool>) {
                 put<uint8_t>(out, data ? 1 : 0);
-            } else if constexpr (!std::is_same_v<T, std::monostate>) {
+            } else if constexpr (std::is_integral_v<T>) {
                 put<T>(out, data);
             }
         },
-        value.data());
+        item.value(prefixes).data());
 }
 
 class Reader {
@@ -65,11 +68,11 @@ public:
         }
         return static_cast<T>(static_cast<std::make_unsigned_t<T>>(bits));
     }
-    std::string bytes(size_t count) {
+    std::string_view bytes(size_t count) {
         if (!take(count)) {
             return {};
         }
-        return std::string(m_bytes.substr(m_pos - count, count));
+        return m_bytes.substr(m_pos - count, count);
     }
     // A count of records of at least `recordBytes` each, refused when the rest cannot hold them.
     size_t count(size_t recordBytes) {
@@ -100,9 +103,10 @@ template <typename T> StoreValue::Data readInteger(Reader& in) {
     return StoreValue::Data(std::in_place_type<T>, in.get<T>());
 }
 
-StoreValue::Data readValueData(Reader& in) {
+// A value that is not text.
+StoreValue::Data readValueData(Reader& in, StoreValue::Kind kind) {
     using Kind = StoreValue::Kind;
-    switch (static_cast<Kind>(in.get<uint8_t>())) {
+    switch (kind) {
     case Kind::Empty:
         return {};
     case Kind::Bool: {
@@ -129,13 +133,22 @@ StoreValue::Data readValueData(Reader& in) {
     case Kind::UInt64:
         return readInteger<uint64_t>(in);
     case Kind::Text:
-        return StoreValue::Data(std::in_place_type<std::string>, in.bytes(in.count(1)));
+        break;
     }
     in.fail();
     return {};
 }
 
-void readLinks(Reader& in, uint32_t itemCount, std::vector<Link>& links) {
+void readValue(Reader& in, Item& item, TextPrefixes& prefixes) {
+    auto kind = static_cast<StoreValue::Kind>(in.get<uint8_t>());
+    if (kind == StoreValue::Kind::Text) {
+        item.setText(prefixes, in.bytes(in.count(1)));
+    } else {
+        item.setValue(prefixes, StoreValue(readValueData(in, kind)));
+    }
+}
+
+void readLinks(Reader& in, uint32_t itemCount, LinkArray& links) {
     size_t count = in.count(linkBytes);
     links.reserve(count);
     for (size_t i = 0; i < count && in.ok(); ++i) {
@@ -143,15 +156,15 @@ void readLinks(Reader& in, uint32_t itemCount, std::vector<Link>& links) {
         if (number > itemCount) {
             in.fail();
         }
-        links.push_back({static_cast<int32_t>(number), 0});
+        links.pushBack({static_cast<int32_t>(number), 0});
     }
 }
 
-void readFields(Reader& in, std::vector<MaskField>& fields);
+void readFields(Reader& in, SlimVector<MaskField>& fields);
 
-void readItem(Reader& in, uint32_t itemCount, Item& item) {
+void readItem(Reader& in, uint32_t itemCount, Item& item, TextPrefixes& prefixes) {
     int kind = in.get<uint8_t>();
-    std::string name = in.bytes(in.get<uint8_t>());
+    std::string_view name = in.bytes(in.get<uint8_t>());
     bool known = kind == fdbkind::Directory || kind == fdbkind::LinkList || kind == fdbkind::ObjectMask ||
                  kind == fdbkind::Object || isDataKind(kind);
     if (!known || !in.ok()) {
@@ -160,13 +173,15 @@ void readItem(Reader& in, uint32_t itemCount, Item& item) {
     }
     item.kind = static_cast<uint8_t>(kind);
     if (isDataKind(kind)) {
-        item.value = StoreValue(readValueData(in));
+        readValue(in, item, prefixes);
         if (name.empty()) {
             return;
         }
     }
     item.body = std::make_unique<ItemBody>();
-    item.body->name = std::move(name);
+    if (!name.empty() || kind == fdbkind::Directory) {
+        setItemName(item, std::string(name));
+    }
     if (kind == fdbkind::Object) {
         auto mask = in.get<uint32_t>();
         if (mask > itemCount) {
@@ -180,17 +195,19 @@ void readItem(Reader& in, uint32_t itemCount, Item& item) {
         readLinks(in, itemCount, item.body->links);
     }
     if (kind == fdbkind::Directory) {
-        item.body->index = std::make_unique<NameIndex>();
-        item.body->index->stale = true;
+        item.body->extra->index = std::make_unique<NameIndex>();
+        item.body->extra->index->stale = true;
     }
 }
 
-void readFields(Reader& in, std::vector<MaskField>& fields) {
+void readFields(Reader& in, SlimVector<MaskField>& fields) {
     size_t count = in.count(minFieldBytes);
-    fields.reserve(count);
+    if (count > 0) {
+        fields.reserve(count);
+    }
     for (size_t i = 0; i < count && in.ok(); ++i) {
         MaskField field;
-        field.name = in.bytes(in.get<uint8_t>());
+        field.name = std::string(in.bytes(in.get<uint8_t>()));
         field.foldedName = platform::foldNameCase(field.name);
         field.type = in.get<int32_t>();
         field.i2 = in.get<int32_t>();
@@ -199,7 +216,7 @@ void readFields(Reader& in, std::vector<MaskField>& fields) {
         if (field.name.empty() || !isFieldType(field.type)) {
             in.fail();
         }
-        fields.push_back(std::move(field));
+        fields.pushBack(std::move(field));
     }
 }
 
@@ -334,7 +351,7 @@ std::string encodeStore(const FdbStore& store) {
         put<uint8_t>(payload, item.kind);
         putName(payload, itemName(item));
         if (isDataKind(item.kind)) {
-            putValue(payload, item.value);
+            putValue(payload, item, store.prefixes);
             continue;
         }
         if (item.kind == fdbkind::Object) {
@@ -371,7 +388,7 @@ int decodeStore(std::string_view bytes, FdbStore& out) {
     FdbStore loaded;
     loaded.items.resize(count + 1);
     for (size_t n = 1; n <= count && in.ok(); ++n) {
-        readItem(in, static_cast<uint32_t>(count), loaded.items[n]);
+        readItem(in, static_cast<uint32_t>(count), loaded.items[n], loaded.prefixes);
     }
     if (!in.ok() || !in.atEnd() || !itemsAgree(loaded) || !itemsFormATree(loaded)) {
         return fdbcode::FileCorrupt;
