@@ -198,8 +198,9 @@ int64_t heldBytes() {
 }
 
 // The child's side of --memory: prints the peak before and after the preview is built and shown,
-// then the bytes each part keeps: the window's build less what the list's store gave back when
-// it was emptied is the plan's (the preview's marks), and showing and painting is the model's.
+// then the bytes each part keeps: what the list's store gives back when it goes is the store's,
+// the rest of the window's build is the plan's (the preview's marks), and showing and painting
+// is the model's. The store goes last, under the window's feet, so the child ends at once.
 int memoryChild(int entries) {
     PreviewFixture fixture(entries);
     const long before = peakKilobytes();
@@ -213,11 +214,12 @@ int memoryChild(int entries) {
         return 1;
     }
     const long after = peakKilobytes();
-    store::rebuildTrackList(*fixture.window->ListDb);
+    fixture.window->ListDb.reset();
     const int64_t storeBytes = shown - heldBytes();
     std::printf("%ld %ld %lld %lld %lld\n", before, after, static_cast<long long>(storeBytes),
                 static_cast<long long>(built - start - storeBytes), static_cast<long long>(shown - built));
-    return 0;
+    std::fflush(stdout);
+    ::_exit(0);
 }
 
 // Runs this program with --memory-child for each size and prints what each run reports.
