@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/shown_paths.h"
 #include "sources/file_probes.h"
+#include "sources/packed_paths.h"
 #include "sources/playlist_lines.h"
 #include "sources/source_error.h"
 #include "sources/source_messages.h"
@@ -104,23 +105,24 @@ void resolveEntries(store::TfdbObject& listDb, const std::string& playlistPath, 
     const auto decoded = [utf8](const std::string& raw) { return decodedLine(raw, utf8); };
     const int count = store::trackCount(listDb);
     const bool measure = sizeLimit != 0;
-    std::vector<std::string> paths;
+    PackedPaths paths;
     paths.reserve(static_cast<size_t>(std::max(count, 0)));
-    FileProbes probes(measure, paths.capacity(), tags ? &tags->lookup : nullptr);
+    FileProbes probes(measure, static_cast<size_t>(std::max(count, 0)), tags ? &tags->lookup : nullptr);
     for (int position = 0; position < count; ++position) {
         const std::string desc = store::readTrackField(listDb, position, TrackField::Desc).toText();
         if (!desc.empty()) {
             store::setTrackField(listDb, position, TrackField::Desc,
                                  store::StoreValue::fromText(decoded(desc)));
         }
-        paths.push_back(resolvePlaylistLine(
-            decoded(store::readTrackField(listDb, position, TrackField::OrigFileName).toText()), folder));
-        probes.add(paths.back());
+        std::string path = resolvePlaylistLine(
+            decoded(store::readTrackField(listDb, position, TrackField::OrigFileName).toText()), folder);
+        paths.push_back(path);
+        probes.add(std::move(path));
     }
     probes.finish();
     TailSearch tailSearch(folder);
     for (int position = 0; position < count; ++position) {
-        std::string& path = paths[static_cast<size_t>(position)];
+        std::string path(paths[static_cast<size_t>(position)]);
         // A file that opened, or is there, needs no other look; one that did not open may be
         // there all the same (held by another program), and only one that is not is searched.
         int64_t size = probes.answer(static_cast<size_t>(position));
