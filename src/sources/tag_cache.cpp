@@ -65,7 +65,7 @@ void TagCache::load() {
         const size_t tagsAt = in.position();
         if (skipTags(in)) {
             entry.loaded = payload.substr(tagsAt, in.position() - tagsAt);
-            entries[path] = entry;
+            entries.insert_or_assign(path, std::move(entry));
         }
     }
     if (in.ok() && in.atEnd()) {
@@ -81,7 +81,7 @@ std::optional<TrackTags> TagCache::find(std::string_view path, const FileStamp& 
     Entry& entry = found->second;
     entry.used = true;
     if (entry.stored) {
-        return entry.stored;
+        return *entry.stored;
     }
     TagsReader in(entry.loaded);
     return getTags(in);
@@ -92,7 +92,7 @@ void TagCache::store(const std::string& path, const FileStamp& stamp, const Trac
     if (found == m_entries.end()) {
         found = m_entries.emplace(m_paths.emplace_back(path), Entry{}).first;
     }
-    found->second = Entry{stamp, {}, tags, true};
+    found->second = Entry{stamp, {}, std::make_unique<TrackTags>(tags), true};
     m_changed = true;
 }
 

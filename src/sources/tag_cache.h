@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,11 +57,12 @@ public:
     const std::string& filePath() const { return m_filePath; }
 
 private:
-    // An entry of the loaded file is its tags' record there; one stored since, its own tags.
+    // An entry of the loaded file is its tags' record there; one stored since, its own tags
+    // (apart, so that the many loaded entries stay small and quick to index).
     struct Entry {
         FileStamp stamp;
         std::string_view loaded; // the record's bytes in m_loaded
-        std::optional<TrackTags> stored;
+        std::unique_ptr<TrackTags> stored;
         bool used = false;
     };
     void load();
