@@ -333,47 +333,70 @@ void FdbStore::dropText(Item& item) {
 }
 
 void FdbStore::compactTexts() {
-    // The items whose texts lie in chunks, in the order of their blocks.
-    constexpr unsigned numberBits = 24;
-    static_assert(maxItemCount <= int32_t{1} << numberBits);
-    std::vector<uint64_t> order;
-    for (size_t number = 1; number < items.size(); ++number) {
-        const Item& item = items[number];
-        if (item.m_valueKind == StoreValue::Kind::Text && (item.m_textFlags & Item::Stored) &&
-            !(item.m_textFlags & Item::OwnBlock)) {
-            const TextPlace& place = item.m_payload.text;
-            const uint64_t at =
-                uint64_t{place.block} << TextArea::offsetBits | (place.where & (TextArea::largestChunk - 1));
-            order.push_back(at << numberBits | number);
+    auto& chunks = texts.m_chunks;
+    auto inChunk = [](const Item& item) {
+        return item.m_valueKind == StoreValue::Kind::Text && (item.m_textFlags & Item::Stored) &&
+               !(item.m_textFlags & Item::OwnBlock);
+    };
+    // The numbers of the items whose texts lie in chunks, grouped by chunk: counted first, so
+    // that the groups take four bytes a text and are made at their size.
+    std::vector<uint32_t> groupStart(chunks.size() + 1, 0);
+    for (const Item& item : items) {
+        if (inChunk(item)) {
+            ++groupStart[item.m_payload.text.block + 1];
         }
     }
-    std::sort(order.begin(), order.end());
+    for (size_t chunk = 0; chunk < chunks.size(); ++chunk) {
+        groupStart[chunk + 1] += groupStart[chunk];
+    }
+    std::vector<uint32_t> numbers(groupStart.back());
+    {
+        std::vector<uint32_t> next(groupStart.begin(), groupStart.end() - 1);
+        for (size_t number = 1; number < items.size(); ++number) {
+            if (inChunk(items[number])) {
+                numbers[next[items[number].m_payload.text.block]++] = static_cast<uint32_t>(number);
+            }
+        }
+    }
 
-    // Each block moves to the write position, which never passes the block being read: a block
-    // fits in its own chunk at any offset before its own, so moving on to the next chunk never
-    // overtakes it. Blocks only move towards the start.
-    auto& chunks = texts.m_chunks;
+    // Chunk by chunk, in the order of their blocks, each block moves to the write position, which
+    // never passes the block being read: a block fits in its own chunk at any offset before its
+    // own, so moving on to the next chunk never overtakes it. Blocks only move towards the start.
+    constexpr unsigned numberBits = 24;
+    static_assert(maxItemCount <= int32_t{1} << numberBits);
+    std::vector<uint64_t> group; // offset << numberBits | number
     size_t into = 0;
     uint32_t intoUsed = 0;
-    for (uint64_t entry : order) {
-        Item& item = items[entry & ((uint64_t{1} << numberBits) - 1)];
-        TextPlace& place = item.m_payload.text;
-        const size_t length = TextArea::chunkLength(place);
-        const auto size = static_cast<uint32_t>(
-            TextArea::roundedSize(((item.m_textFlags & Item::Prefixed) ? prefixBytes : 0) + length));
-        while (chunks[into].capacity - intoUsed < size) {
-            chunks[into].used = intoUsed;
-            ++into;
-            intoUsed = 0;
+    for (size_t chunk = 0; chunk < chunks.size(); ++chunk) {
+        group.clear();
+        for (uint32_t at = groupStart[chunk]; at < groupStart[chunk + 1]; ++at) {
+            const uint32_t offset = items[numbers[at]].m_payload.text.where & (TextArea::largestChunk - 1);
+            group.push_back(uint64_t{offset} << numberBits | numbers[at]);
         }
-        char* from = texts.chunkBlock(place);
-        char* target = chunks[into].bytes.get() + intoUsed;
-        if (target != from) {
-            std::memmove(target, from, size);
+        // Texts written in item order lie in it already.
+        if (!std::is_sorted(group.begin(), group.end())) {
+            std::sort(group.begin(), group.end());
         }
-        place = {static_cast<uint32_t>(into),
-                 intoUsed | static_cast<uint32_t>(length << TextArea::offsetBits)};
-        intoUsed += size;
+        for (uint64_t entry : group) {
+            Item& item = items[entry & ((uint64_t{1} << numberBits) - 1)];
+            TextPlace& place = item.m_payload.text;
+            const size_t length = TextArea::chunkLength(place);
+            const auto size = static_cast<uint32_t>(
+                TextArea::roundedSize(((item.m_textFlags & Item::Prefixed) ? prefixBytes : 0) + length));
+            while (chunks[into].capacity - intoUsed < size) {
+                chunks[into].used = intoUsed;
+                ++into;
+                intoUsed = 0;
+            }
+            char* from = texts.chunkBlock(place);
+            char* target = chunks[into].bytes.get() + intoUsed;
+            if (target != from) {
+                std::memmove(target, from, size);
+            }
+            place = {static_cast<uint32_t>(into),
+                     intoUsed | static_cast<uint32_t>(length << TextArea::offsetBits)};
+            intoUsed += size;
+        }
     }
     size_t kept = 0;
     texts.m_blockBytes = 0;
