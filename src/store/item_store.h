@@ -157,9 +157,9 @@ struct TextPlace {
 // rounding beyond a multiple of four bytes. A block in a chunk holds the prefix number when the
 // text has a shared folder part, then the rest's bytes; its length is in the item. A block given
 // up goes on a list of free blocks of its size and is reused by the next text of that size; when
-// the free bytes are still many, the store slides the live blocks together
-// (FdbStore::compactTexts), so chunks are never copied whole nor reallocated. Texts too long for
-// a chunk get a block of their own.
+// the area has to grow while a good share of it is free, the store slides the live blocks
+// together (FdbStore::compactTexts), so chunks are never copied whole nor reallocated. Texts too
+// long for a chunk get a block of their own; the chunks all go with the last text in them.
 class TextArea {
 public:
     static constexpr unsigned offsetBits = 18;
@@ -194,6 +194,7 @@ public:
 
     // Whether the free bytes are worth sliding the live ones together.
     bool wasteful() const;
+    size_t chunkCount() const { return m_chunks.size(); }
     // The bytes the chunks hold for blocks, live or free, and how many of them are free.
     size_t blockBytes() const { return m_blockBytes; }
     size_t deadBytes() const { return m_deadBytes; }

@@ -192,8 +192,8 @@ void TextArea::dropOwnBlock(const TextPlace& place) {
 }
 
 bool TextArea::wasteful() const {
-    // Sliding moves every live byte, so it waits until the free ones are a good share of them
-    // (and more than the smallest chunk) although texts of their sizes reuse them.
+    // Sliding moves every live byte, so it waits until the free ones are a good share of the
+    // area (and more than the smallest chunk).
     return m_deadBytes >= smallestChunk && m_deadBytes * 4 > m_blockBytes;
 }
 
@@ -279,6 +279,7 @@ void FdbStore::setText(int number, std::string_view text) {
     const size_t header = prefixed ? prefixBytes : 0;
     TextPlace place;
     uint8_t flags = 0;
+    const size_t chunksBefore = texts.chunkCount();
     if (!text.empty()) {
         char* at;
         if (rest.size() <= TextArea::longestInChunk) {
@@ -299,16 +300,16 @@ void FdbStore::setText(int number, std::string_view text) {
     item.m_valueKind = StoreValue::Kind::Text;
     item.m_textFlags = flags;
     item.m_payload.text = place;
-    if (texts.wasteful()) {
+    // Rather than grow while a good share of the area is free, the area is compacted; only
+    // after the write, so that `text` is read before any block moves. Giving texts up never
+    // compacts: deleting many items would slide the rest again and again.
+    if (texts.chunkCount() > chunksBefore && texts.wasteful()) {
         compactTexts();
     }
 }
 
 void FdbStore::clearValue(int number) {
     dropText(items[number]);
-    if (texts.wasteful()) {
-        compactTexts();
-    }
 }
 
 void FdbStore::dropText(Item& item) {
