@@ -127,7 +127,7 @@ TEST_F(StoreTextTest, ReplacedTextsReadBackAfterTheirAreaIsCompacted) {
     size_t mostBlockBytes = 0;
     for (int round = 1; round <= 12; ++round) {
         for (int i = 0; i < 2000; ++i) {
-            // A quarter of the items go and come back as new numbers, freeing their blocks whole.
+            // A quarter of the items are deleted and made again, which frees their blocks whole.
             if (i % 4 == round % 4) {
                 EXPECT_LE(fdb_DeleteEx(h, items[i], fdbDeleteAll), 0);
                 items[i] = text(textFor(i, round));
