@@ -159,7 +159,7 @@ int fdb_vSet(TfdbHandle& handle, int& item, const StoreValue& value, int /*mode*
     if (!target) {
         return missingCode(*handle.store, item);
     }
-    target->setValue(handle.store->prefixes, value);
+    handle.store->setValue(item, value);
     return fdbcode::Ok;
 }
 
@@ -171,13 +171,13 @@ int fdb_vGet(TfdbHandle& handle, int item, StoreValue& value, int /*mode*/) {
     if (!source) {
         return missingCode(*handle.store, item);
     }
-    value = source->value(handle.store->prefixes);
+    value = source->value(*handle.store);
     return fdbcode::Ok;
 }
 
 int fdb_iGet(TfdbHandle& handle, int item) {
     Item* source = handle.store ? dataItem(*handle.store, item) : nullptr;
-    return source ? static_cast<int16_t>(source->value(handle.store->prefixes).toInt64()) : 0;
+    return source ? static_cast<int16_t>(source->value(*handle.store).toInt64()) : 0;
 }
 
 int fdb_omCreate(TfdbHandle& handle, int number, const std::string& name, int /*flag*/) {

@@ -147,7 +147,7 @@ int fdbq_dsReadV(TfdbHandle& handle, const std::string& path, const StoreValue& 
                : found.valueKind() == StoreValue::Kind::Empty ? fdbcode::NotFound
                                                               : code;
     }
-    value = code <= 0 ? handle.store->items[item].value(handle.store->prefixes) : def;
+    value = code <= 0 ? handle.store->items[item].value(*handle.store) : def;
     return code;
 }
 
@@ -174,7 +174,7 @@ int fdb_dsWriteV(TfdbHandle& handle, const std::string& path, const StoreValue& 
     } else if (!isDataKind(store.items[item].kind)) {
         return fdbcode::NameTaken;
     }
-    store.items[item].setValue(store.prefixes, value);
+    store.setValue(item, value);
     return fdbcode::Ok;
 }
 

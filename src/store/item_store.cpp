@@ -99,7 +99,7 @@ int FdbStore::create(int number, int kind) {
     }
     Item& item = items[number];
     item.kind = static_cast<uint8_t>(kind);
-    item.clearValue(prefixes);
+    clearValue(number);
     if (needsBody(kind)) {
         item.body = std::make_unique<ItemBody>();
         if (kind == fdbkind::Directory) {
@@ -129,7 +129,7 @@ void FdbStore::deleteDeep(int number) {
         }
         item.kind = fdbkind::Free;
         ++item.generation;
-        item.clearValue(prefixes);
+        clearValue(link.number);
         item.body.reset();
         freeNumbers.push_back(link.number);
     }

@@ -144,19 +144,94 @@ private:
     std::vector<uint32_t> m_freeIds;
 };
 
+struct FdbStore;
+
+// Where an item's text lies in its store's TextArea: a chunk and the block's offset and text
+// length in it, or for a long text the number of its own block and its length.
+struct TextPlace {
+    uint32_t block = 0;
+    uint32_t where = 0; // in a chunk: offset | length << TextArea::offsetBits; own block: length
+};
+
+// The store's texts, packed into shared chunks so that a text costs no allocator header or
+// rounding beyond a multiple of four bytes. A block in a chunk holds the prefix number when the
+// text has a shared folder part, then the rest's bytes; its length is in the item. A block given
+// up goes on a list of free blocks of its size and is reused by the next text of that size; when
+// the area has to grow while a good share of it is free, the store slides the live blocks
+// together (FdbStore::compactTexts), so chunks are never copied whole nor reallocated. Texts too
+// long for a chunk get a block of their own; the chunks all go with the last text in them.
+class TextArea {
+public:
+    static constexpr unsigned offsetBits = 18;
+    static constexpr size_t largestChunk = size_t{1} << offsetBits;
+    static constexpr size_t smallestChunk = 4096;
+    static constexpr unsigned lengthBits = 32 - offsetBits;
+    // The longest rest of a text kept in a chunk; longer ones get their own block.
+    static constexpr size_t longestInChunk = (size_t{1} << lengthBits) - 1;
+    static constexpr size_t blockUnit = 4;
+
+    struct Chunk {
+        std::unique_ptr<char[]> bytes;
+        uint32_t used = 0;
+        uint32_t capacity = 0;
+    };
+
+    // The room a block of `size` bytes takes.
+    static size_t roundedSize(size_t size) { return (size + blockUnit - 1) & ~(blockUnit - 1); }
+    // Room for a block of `size` bytes: a free block of its size, else at the end of the last
+    // chunk (a new chunk when that is full).
+    char* addToChunk(size_t size, TextPlace& place, size_t length);
+    // Gives up a block in a chunk: the last block just goes, any other becomes free.
+    void dropFromChunk(const TextPlace& place, size_t size);
+    char* chunkBlock(const TextPlace& place) const {
+        return m_chunks[place.block].bytes.get() + (place.where & (largestChunk - 1));
+    }
+    static size_t chunkLength(const TextPlace& place) { return place.where >> offsetBits; }
+
+    char* addOwnBlock(size_t size, TextPlace& place, size_t length);
+    void dropOwnBlock(const TextPlace& place);
+    char* ownBlock(const TextPlace& place) const { return m_own[place.block].get(); }
+
+    // Whether the free bytes are worth sliding the live ones together.
+    bool wasteful() const;
+    size_t chunkCount() const { return m_chunks.size(); }
+    // The bytes the chunks hold for blocks, live or free, and how many of them are free.
+    size_t blockBytes() const { return m_blockBytes; }
+    size_t deadBytes() const { return m_deadBytes; }
+
+private:
+    friend struct FdbStore;
+    static constexpr uint32_t noBlock = ~uint32_t{0};
+    // A free block is found by its chunk number and offset in units: chunk << 16 | offset / unit.
+    static constexpr unsigned unitBits = offsetBits - 2;
+    static constexpr size_t mostChunks = (size_t{1} << (32 - unitBits)) - 1;
+    char* freeBlock(uint32_t at) const {
+        return m_chunks[at >> unitBits].bytes.get() + (at & ((1u << unitBits) - 1)) * blockUnit;
+    }
+    void forgetFreeBlocks();
+
+    std::vector<Chunk> m_chunks;
+    std::vector<uint32_t> m_freeBySize; // by size in units: the first free block, or noBlock
+    size_t m_blockBytes = 0;
+    size_t m_deadBytes = 0;
+    std::vector<std::unique_ptr<char[]>> m_own;
+    std::vector<uint32_t> m_freeOwn;
+};
+
 // One item in 24 bytes. A text or value item keeps its value in the item: a boolean or an
-// integer in place, a text in one block of its own (none for ""), whose folder part, when it has
-// one, is a number in the store's TextPrefixes. The members' order keeps the item small.
-//
-// An item frees its text block when it goes, but the prefix the block uses is released only by
-// clearValue and the setters: an item is dropped on its own only with its whole store.
+// integer in place, a text as its place in the store's TextArea (none for ""), whose folder
+// part, when it has one, is a number in the store's TextPrefixes. The members' order keeps the
+// item small. Texts are set and cleared through the store (FdbStore::setText and the like), which
+// keeps the area.
 class Item {
 public:
     uint8_t kind = fdbkind::Free;
 
 private:
+    friend struct FdbStore;
+    enum TextFlags : uint8_t { Stored = 1, Prefixed = 2, OwnBlock = 4 };
     StoreValue::Kind m_valueKind = StoreValue::Kind::Empty;
-    bool m_prefixed = false; // the text block holds a prefix number
+    uint8_t m_textFlags = 0;
 
 public:
     uint32_t generation = 0;
@@ -164,29 +239,18 @@ public:
 private:
     union Payload {
         uint64_t bits; // bool and integers, as their 64-bit pattern
-        char* text;    // the text block
+        TextPlace text;
     } m_payload{0};
 
 public:
     std::unique_ptr<ItemBody> body;
 
-    Item() = default;
-    Item(Item&& other) noexcept;
-    Item& operator=(Item&& other) noexcept;
-    ~Item();
-
     StoreValue::Kind valueKind() const { return m_valueKind; }
-    StoreValue value(const TextPrefixes& prefixes) const;
+    StoreValue value(const FdbStore& store) const;
     // A text value in two parts: the shared folder part ("" when there is none) and the rest.
-    // Both are empty for an empty text and for other values.
-    std::pair<std::string_view, std::string_view> textParts(const TextPrefixes& prefixes) const;
-
-    void setValue(TextPrefixes& prefixes, const StoreValue& value);
-    void setText(TextPrefixes& prefixes, std::string_view text);
-    void clearValue(TextPrefixes& prefixes);
-
-private:
-    void freeTextBlock();
+    // Both are empty for an empty text and for other values. Views into the store: good until
+    // the next text is set or cleared.
+    std::pair<std::string_view, std::string_view> textParts(const FdbStore& store) const;
 };
 static_assert(sizeof(Item) <= 24);
 
@@ -198,6 +262,7 @@ struct FdbStore {
     std::deque<Item> items = std::deque<Item>(1);
     std::vector<int32_t> freeNumbers; // may hold numbers taken since; skipped when met
     TextPrefixes prefixes;            // the folder parts of the items' texts
+    TextArea texts;                   // the items' texts
 
     bool isLive(int number) const {
         return number > 0 && static_cast<size_t>(number) < items.size() &&
@@ -220,6 +285,17 @@ struct FdbStore {
     int allocate(int kind);
     // Deletes `number` and everything it holds; the root is never deleted.
     void deleteDeep(int number);
+
+    // The value of data item `number`; a text is copied in, never left in the area.
+    void setValue(int number, const StoreValue& value);
+    void setText(int number, std::string_view text);
+    void clearValue(int number);
+    // Slides the live text blocks together and frees the chunks left empty.
+    void compactTexts();
+
+private:
+    // Gives up the text of `item` (its block and its prefix use) and leaves it empty.
+    void dropText(Item& item);
 };
 
 bool isDataKind(int kind);  // text and value items

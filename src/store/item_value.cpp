@@ -1,7 +1,8 @@
-// The compact parts of items: link arrays, the shared folder parts of texts, and the value an
-// item keeps in its own 24 bytes.
+// The compact parts of items: link arrays, the shared folder parts of texts, the area that holds
+// the texts, and the value an item keeps in its own 24 bytes.
 #include "store/item_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -15,9 +16,8 @@ namespace {
 // shorter parts would cost the table more than they save.
 constexpr size_t minPrefixCut = 8;
 
-// A text block: the length of the rest, the prefix number when the text has a shared folder
-// part, then the rest's bytes. Read and written through memcpy, so it needs no alignment.
-constexpr size_t lengthBytes = sizeof(uint32_t);
+// A text's block holds the prefix number first when the text has a shared folder part, then the
+// rest's bytes. Read and written through memcpy, so blocks need no alignment.
 constexpr size_t prefixBytes = sizeof(uint32_t);
 
 uint32_t readWord(const char* at) {
@@ -102,46 +102,121 @@ void TextPrefixes::release(uint32_t id) {
     m_freeIds.push_back(id);
 }
 
-Item::Item(Item&& other) noexcept
-    : kind(other.kind), m_valueKind(std::exchange(other.m_valueKind, StoreValue::Kind::Empty)),
-      m_prefixed(std::exchange(other.m_prefixed, false)), generation(other.generation),
-      m_payload(std::exchange(other.m_payload, Payload{0})), body(std::move(other.body)) {}
-
-Item& Item::operator=(Item&& other) noexcept {
-    if (this != &other) {
-        freeTextBlock();
-        kind = other.kind;
-        m_valueKind = std::exchange(other.m_valueKind, StoreValue::Kind::Empty);
-        m_prefixed = std::exchange(other.m_prefixed, false);
-        generation = other.generation;
-        m_payload = std::exchange(other.m_payload, Payload{0});
-        body = std::move(other.body);
+char* TextArea::addToChunk(size_t size, TextPlace& place, size_t length) {
+    size = roundedSize(size);
+    const size_t units = size / blockUnit;
+    if (units < m_freeBySize.size() && m_freeBySize[units] != noBlock) {
+        const uint32_t at = m_freeBySize[units];
+        char* block = freeBlock(at);
+        m_freeBySize[units] = readWord(block);
+        m_deadBytes -= size;
+        place.block = at >> unitBits;
+        place.where = (at & ((1u << unitBits) - 1)) * blockUnit | static_cast<uint32_t>(length << offsetBits);
+        return block;
     }
-    return *this;
-}
-
-Item::~Item() {
-    freeTextBlock();
-}
-
-void Item::freeTextBlock() {
-    if (m_valueKind == StoreValue::Kind::Text) {
-        delete[] m_payload.text;
-        m_payload.bits = 0;
+    if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < size) {
+        // Chunks start small, so that a store of a few texts stays small, and double up to
+        // the largest size; a block never spans two chunks.
+        size_t capacity =
+            m_chunks.empty() ? smallestChunk : std::min<size_t>(m_chunks.back().capacity * 2, largestChunk);
+        while (capacity < size) {
+            capacity *= 2;
+        }
+        if (m_chunks.size() >= mostChunks) {
+            throw std::length_error("too many texts for the store");
+        }
+        m_chunks.push_back(
+            {std::make_unique_for_overwrite<char[]>(capacity), 0, static_cast<uint32_t>(capacity)});
     }
+    Chunk& chunk = m_chunks.back();
+    place.block = static_cast<uint32_t>(m_chunks.size() - 1);
+    place.where = chunk.used | static_cast<uint32_t>(length << offsetBits);
+    char* block = chunk.bytes.get() + chunk.used;
+    chunk.used += static_cast<uint32_t>(size);
+    m_blockBytes += size;
+    return block;
 }
 
-std::pair<std::string_view, std::string_view> Item::textParts(const TextPrefixes& prefixes) const {
-    if (m_valueKind != StoreValue::Kind::Text || m_payload.text == nullptr) {
+void TextArea::dropFromChunk(const TextPlace& place, size_t size) {
+    size = roundedSize(size);
+    if (m_blockBytes - m_deadBytes == size) {
+        // The last text: the area gives all its room back.
+        m_chunks.clear();
+        forgetFreeBlocks();
+        m_blockBytes = 0;
+        return;
+    }
+    const uint32_t offset = place.where & (largestChunk - 1);
+    Chunk& chunk = m_chunks[place.block];
+    if (place.block + 1 == m_chunks.size() && offset + size == chunk.used) {
+        chunk.used = offset; // a text replaced right after it was written leaves no gap
+        m_blockBytes -= size;
+        return;
+    }
+    const size_t units = size / blockUnit;
+    if (units >= m_freeBySize.size()) {
+        m_freeBySize.resize(units + 1, noBlock);
+    }
+    writeWord(chunk.bytes.get() + offset, m_freeBySize[units]);
+    m_freeBySize[units] = place.block << unitBits | offset / blockUnit;
+    m_deadBytes += size;
+}
+
+void TextArea::forgetFreeBlocks() {
+    m_freeBySize.clear();
+    m_freeBySize.shrink_to_fit();
+    m_deadBytes = 0;
+}
+
+char* TextArea::addOwnBlock(size_t size, TextPlace& place, size_t length) {
+    if (length > std::numeric_limits<uint32_t>::max()) {
+        throw std::length_error("text too long for the store");
+    }
+    auto block = std::make_unique_for_overwrite<char[]>(size);
+    char* at = block.get();
+    if (!m_freeOwn.empty()) {
+        place.block = m_freeOwn.back();
+        m_own[place.block] = std::move(block);
+        m_freeOwn.pop_back();
+    } else {
+        place.block = static_cast<uint32_t>(m_own.size());
+        m_own.push_back(std::move(block));
+    }
+    place.where = static_cast<uint32_t>(length);
+    return at;
+}
+
+void TextArea::dropOwnBlock(const TextPlace& place) {
+    m_own[place.block].reset();
+    m_freeOwn.push_back(place.block);
+}
+
+bool TextArea::wasteful() const {
+    // Sliding moves every live byte, so it waits until the free ones are a good share of the
+    // area (and more than the smallest chunk).
+    return m_deadBytes >= smallestChunk && m_deadBytes * 4 > m_blockBytes;
+}
+
+std::pair<std::string_view, std::string_view> Item::textParts(const FdbStore& store) const {
+    if (m_valueKind != StoreValue::Kind::Text || !(m_textFlags & Stored)) {
         return {};
     }
-    const char* block = m_payload.text;
-    const size_t header = lengthBytes + (m_prefixed ? prefixBytes : 0);
-    std::string_view rest(block + header, readWord(block));
-    return {m_prefixed ? prefixes.text(readWord(block + lengthBytes)) : std::string_view(), rest};
+    const TextPlace& place = m_payload.text;
+    const bool prefixed = m_textFlags & Prefixed;
+    const char* block;
+    size_t length;
+    if (m_textFlags & OwnBlock) {
+        block = store.texts.ownBlock(place);
+        length = place.where;
+    } else {
+        block = store.texts.chunkBlock(place);
+        length = TextArea::chunkLength(place);
+    }
+    const std::string_view rest(block + (prefixed ? prefixBytes : 0), length);
+    return {prefixed ? store.prefixes.text(readWord(block)) : std::string_view(), rest};
 }
 
-StoreValue Item::value(const TextPrefixes& prefixes) const {
+StoreValue Item::value(const FdbStore& store) const {
     using Kind = StoreValue::Kind;
     const uint64_t bits = m_payload.bits;
     switch (m_valueKind) {
@@ -168,21 +243,22 @@ StoreValue Item::value(const TextPrefixes& prefixes) const {
     case Kind::Text:
         break;
     }
-    auto [head, rest] = textParts(prefixes);
+    auto [head, rest] = textParts(store);
     std::string text;
     text.reserve(head.size() + rest.size());
     text.append(head).append(rest);
     return StoreValue::fromText(std::move(text));
 }
 
-void Item::setValue(TextPrefixes& prefixes, const StoreValue& value) {
+void FdbStore::setValue(int number, const StoreValue& value) {
     if (const auto* text = std::get_if<std::string>(&value.data())) {
-        setText(prefixes, *text);
+        setText(number, *text);
         return;
     }
-    clearValue(prefixes);
-    m_valueKind = value.kind();
-    m_payload.bits = std::visit(
+    clearValue(number);
+    Item& item = items[number];
+    item.m_valueKind = value.kind();
+    item.m_payload.bits = std::visit(
         [](const auto& data) -> uint64_t {
             using T = std::decay_t<decltype(data)>;
             if constexpr (std::is_integral_v<T>) {
@@ -194,39 +270,146 @@ void Item::setValue(TextPrefixes& prefixes, const StoreValue& value) {
         value.data());
 }
 
-void Item::setText(TextPrefixes& prefixes, std::string_view text) {
-    // The new block is made before the old one goes: `text` may lie in the old block, and a
-    // prefix that both use must not be dropped in between.
+void FdbStore::setText(int number, std::string_view text) {
+    // The new block is written before the old one goes: `text` may lie in the old block, and a
+    // prefix that both use must not be dropped in between. Adding a block never moves others.
     const size_t cut = lastSeparator(text);
     const bool prefixed = cut != std::string_view::npos && cut >= minPrefixCut;
     const std::string_view rest = prefixed ? text.substr(cut + 1) : text;
-    if (rest.size() > std::numeric_limits<uint32_t>::max()) {
-        throw std::length_error("text too long for the store");
-    }
-    std::unique_ptr<char[]> block;
+    const size_t header = prefixed ? prefixBytes : 0;
+    TextPlace place;
+    uint8_t flags = 0;
+    const size_t chunksBefore = texts.chunkCount();
     if (!text.empty()) {
-        const size_t header = lengthBytes + (prefixed ? prefixBytes : 0);
-        block = std::make_unique_for_overwrite<char[]>(header + rest.size());
-        writeWord(block.get(), static_cast<uint32_t>(rest.size()));
-        std::memcpy(block.get() + header, rest.data(), rest.size());
+        char* at;
+        if (rest.size() <= TextArea::longestInChunk) {
+            at = texts.addToChunk(header + rest.size(), place, rest.size());
+            flags = Item::Stored;
+        } else {
+            at = texts.addOwnBlock(header + rest.size(), place, rest.size());
+            flags = Item::Stored | Item::OwnBlock;
+        }
+        std::memcpy(at + header, rest.data(), rest.size());
         if (prefixed) {
-            writeWord(block.get() + lengthBytes, prefixes.take(text.substr(0, cut + 1)));
+            writeWord(at, prefixes.take(text.substr(0, cut + 1)));
+            flags |= Item::Prefixed;
         }
     }
-    clearValue(prefixes);
-    m_valueKind = StoreValue::Kind::Text;
-    m_prefixed = prefixed;
-    m_payload.text = block.release();
+    Item& item = items[number];
+    dropText(item);
+    item.m_valueKind = StoreValue::Kind::Text;
+    item.m_textFlags = flags;
+    item.m_payload.text = place;
+    // Rather than grow while a good share of the area is free, the area is compacted; only
+    // after the write, so that `text` is read before any block moves. Giving texts up never
+    // compacts: deleting many items would slide the rest again and again.
+    if (texts.chunkCount() > chunksBefore && texts.wasteful()) {
+        compactTexts();
+    }
 }
 
-void Item::clearValue(TextPrefixes& prefixes) {
-    if (m_valueKind == StoreValue::Kind::Text && m_prefixed) {
-        prefixes.release(readWord(m_payload.text + lengthBytes));
+void FdbStore::clearValue(int number) {
+    dropText(items[number]);
+}
+
+void FdbStore::dropText(Item& item) {
+    if (item.m_valueKind == StoreValue::Kind::Text && (item.m_textFlags & Item::Stored)) {
+        const TextPlace& place = item.m_payload.text;
+        const bool prefixed = item.m_textFlags & Item::Prefixed;
+        if (item.m_textFlags & Item::OwnBlock) {
+            if (prefixed) {
+                prefixes.release(readWord(texts.ownBlock(place)));
+            }
+            texts.dropOwnBlock(place);
+        } else {
+            if (prefixed) {
+                prefixes.release(readWord(texts.chunkBlock(place)));
+            }
+            texts.dropFromChunk(place, (prefixed ? prefixBytes : 0) + TextArea::chunkLength(place));
+        }
     }
-    freeTextBlock();
-    m_valueKind = StoreValue::Kind::Empty;
-    m_prefixed = false;
-    m_payload.bits = 0;
+    item.m_valueKind = StoreValue::Kind::Empty;
+    item.m_textFlags = 0;
+    item.m_payload.bits = 0;
+}
+
+void FdbStore::compactTexts() {
+    auto& chunks = texts.m_chunks;
+    auto inChunk = [](const Item& item) {
+        return item.m_valueKind == StoreValue::Kind::Text && (item.m_textFlags & Item::Stored) &&
+               !(item.m_textFlags & Item::OwnBlock);
+    };
+    // The numbers of the items whose texts lie in chunks, grouped by chunk: counted first, so
+    // that the groups take four bytes a text and are made at their size.
+    std::vector<uint32_t> groupStart(chunks.size() + 1, 0);
+    for (const Item& item : items) {
+        if (inChunk(item)) {
+            ++groupStart[item.m_payload.text.block + 1];
+        }
+    }
+    for (size_t chunk = 0; chunk < chunks.size(); ++chunk) {
+        groupStart[chunk + 1] += groupStart[chunk];
+    }
+    std::vector<uint32_t> numbers(groupStart.back());
+    {
+        std::vector<uint32_t> next(groupStart.begin(), groupStart.end() - 1);
+        for (size_t number = 1; number < items.size(); ++number) {
+            if (inChunk(items[number])) {
+                numbers[next[items[number].m_payload.text.block]++] = static_cast<uint32_t>(number);
+            }
+        }
+    }
+
+    // Chunk by chunk, in the order of their blocks, each block moves to the write position, which
+    // never passes the block being read: a block fits in its own chunk at any offset before its
+    // own, so moving on to the next chunk never overtakes it. Blocks only move towards the start.
+    constexpr unsigned numberBits = 24;
+    static_assert(maxItemCount <= int32_t{1} << numberBits);
+    std::vector<uint64_t> group; // offset << numberBits | number
+    size_t into = 0;
+    uint32_t intoUsed = 0;
+    for (size_t chunk = 0; chunk < chunks.size(); ++chunk) {
+        group.clear();
+        for (uint32_t at = groupStart[chunk]; at < groupStart[chunk + 1]; ++at) {
+            const uint32_t offset = items[numbers[at]].m_payload.text.where & (TextArea::largestChunk - 1);
+            group.push_back(uint64_t{offset} << numberBits | numbers[at]);
+        }
+        // Texts written in item order lie in it already.
+        if (!std::is_sorted(group.begin(), group.end())) {
+            std::sort(group.begin(), group.end());
+        }
+        for (uint64_t entry : group) {
+            Item& item = items[entry & ((uint64_t{1} << numberBits) - 1)];
+            TextPlace& place = item.m_payload.text;
+            const size_t length = TextArea::chunkLength(place);
+            const auto size = static_cast<uint32_t>(
+                TextArea::roundedSize(((item.m_textFlags & Item::Prefixed) ? prefixBytes : 0) + length));
+            while (chunks[into].capacity - intoUsed < size) {
+                chunks[into].used = intoUsed;
+                ++into;
+                intoUsed = 0;
+            }
+            char* from = texts.chunkBlock(place);
+            char* target = chunks[into].bytes.get() + intoUsed;
+            if (target != from) {
+                std::memmove(target, from, size);
+            }
+            place = {static_cast<uint32_t>(into),
+                     intoUsed | static_cast<uint32_t>(length << TextArea::offsetBits)};
+            intoUsed += size;
+        }
+    }
+    size_t kept = 0;
+    texts.m_blockBytes = 0;
+    if (!chunks.empty()) {
+        chunks[into].used = intoUsed;
+        kept = intoUsed > 0 ? into + 1 : into;
+        for (size_t n = 0; n < kept; ++n) {
+            texts.m_blockBytes += chunks[n].used;
+        }
+    }
+    chunks.resize(kept);
+    texts.forgetFreeBlocks();
 }
 
 } // namespace store

@@ -46,9 +46,9 @@ std::string itemLine(const FdbStore& store, int number) {
                std::to_string(store.isLive(item.body->mask) ? item.body->mask.number : 0) + " (" +
                plural(item.body->links.size(), "field") + ")";
     case fdbkind::Text:
-        return line + "text" + named + " = " + valueText(item.value(store.prefixes));
+        return line + "text" + named + " = " + valueText(item.value(store));
     default:
-        return line + "value" + named + " = " + valueText(item.value(store.prefixes));
+        return line + "value" + named + " = " + valueText(item.value(store));
     }
 }
 

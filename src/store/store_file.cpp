@@ -30,10 +30,10 @@ void putName(std::string& out, const std::string& name) {
     out.append(name, 0, length);
 }
 
-void putValue(std::string& out, const Item& item, const TextPrefixes& prefixes) {
+void putValue(std::string& out, const Item& item, const FdbStore& store) {
     put<uint8_t>(out, static_cast<uint8_t>(item.valueKind()));
     if (item.valueKind() == StoreValue::Kind::Text) {
-        auto [head, rest] = item.textParts(prefixes);
+        auto [head, rest] = item.textParts(store);
         put<uint32_t>(out, static_cast<uint32_t>(head.size() + rest.size()));
         out.append(head).append(rest);
         return;
@@ -47,7 +47,7 @@ void putValue(std::string& out, const Item& item, const TextPrefixes& prefixes) 
                 put<T>(out, data);
             }
         },
-        item.value(prefixes).data());
+        item.value(store).data());
 }
 
 class Reader {
@@ -139,12 +139,12 @@ StoreValue::Data readValueData(Reader& in, StoreValue::Kind kind) {
     return {};
 }
 
-void readValue(Reader& in, Item& item, TextPrefixes& prefixes) {
+void readValue(Reader& in, FdbStore& store, int number) {
     auto kind = static_cast<StoreValue::Kind>(in.get<uint8_t>());
     if (kind == StoreValue::Kind::Text) {
-        item.setText(prefixes, in.bytes(in.count(1)));
+        store.setText(number, in.bytes(in.count(1)));
     } else {
-        item.setValue(prefixes, StoreValue(readValueData(in, kind)));
+        store.setValue(number, StoreValue(readValueData(in, kind)));
     }
 }
 
@@ -162,7 +162,8 @@ void readLinks(Reader& in, uint32_t itemCount, LinkArray& links) {
 
 void readFields(Reader& in, SlimVector<MaskField>& fields);
 
-void readItem(Reader& in, uint32_t itemCount, Item& item, TextPrefixes& prefixes) {
+void readItem(Reader& in, uint32_t itemCount, FdbStore& store, int number) {
+    Item& item = store.items[number];
     int kind = in.get<uint8_t>();
     std::string_view name = in.bytes(in.get<uint8_t>());
     bool known = kind == fdbkind::Directory || kind == fdbkind::LinkList || kind == fdbkind::ObjectMask ||
@@ -173,7 +174,7 @@ void readItem(Reader& in, uint32_t itemCount, Item& item, TextPrefixes& prefixes
     }
     item.kind = static_cast<uint8_t>(kind);
     if (isDataKind(kind)) {
-        readValue(in, item, prefixes);
+        readValue(in, store, number);
         if (name.empty()) {
             return;
         }
@@ -351,7 +352,7 @@ std::string encodeStore(const FdbStore& store) {
         put<uint8_t>(payload, item.kind);
         putName(payload, itemName(item));
         if (isDataKind(item.kind)) {
-            putValue(payload, item, store.prefixes);
+            putValue(payload, item, store);
             continue;
         }
         if (item.kind == fdbkind::Object) {
@@ -388,7 +389,7 @@ int decodeStore(std::string_view bytes, FdbStore& out) {
     FdbStore loaded;
     loaded.items.resize(count + 1);
     for (size_t n = 1; n <= count && in.ok(); ++n) {
-        readItem(in, static_cast<uint32_t>(count), loaded.items[n], loaded.prefixes);
+        readItem(in, static_cast<uint32_t>(count), loaded, static_cast<int>(n));
     }
     if (!in.ok() || !in.atEnd() || !itemsAgree(loaded) || !itemsFormATree(loaded)) {
         return fdbcode::FileCorrupt;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 using namespace store;
@@ -96,6 +97,70 @@ TEST_F(StoreTextTest, SharedPartsGoWithTheirLastText) {
     EXPECT_EQ(sharedParts(), 1u);
     EXPECT_LE(fdb_sSet(h, again, ""), 0);
     EXPECT_EQ(valueOf(again), StoreValue::fromText(""));
+    EXPECT_EQ(sharedParts(), 0u);
+}
+
+// Texts replaced over and over by texts of other lengths leave dead space in the store's text
+// area, which is taken back by reuse or by sliding the live texts together: the area stays near
+// the size of what it holds, and every text reads back exactly, also through the file.
+TEST_F(StoreTextTest, ReplacedTextsReadBackAfterTheirAreaIsCompacted) {
+    auto textFor = [](int item, int round) {
+        const std::string n = std::to_string(item) + "." + std::to_string(round);
+        switch (item % 5) {
+        case 0:
+            return "/home/user/Music/Артист " + std::to_string(item % 7) + "/" + n +
+                   std::string(round % 9, 'x');
+        case 1:
+            return "Desc " + n + std::string((item * round) % 40, 'y');
+        case 2:
+            return std::string(round % 3 == 0 ? 0 : round % 2 + 1, 'z'); // "", "z", "zz"
+        case 3:
+            return "D:\\Сборник\\" + std::string(round % 4, 'w'); // only the folder part at times
+        default:
+            return round % 4 == 1 ? n + std::string(20000, 'L') : "short " + n; // now and then its own block
+        }
+    };
+    std::vector<int> items;
+    for (int i = 0; i < 2000; ++i) {
+        items.push_back(text(textFor(i, 0)));
+    }
+    size_t mostBlockBytes = 0;
+    for (int round = 1; round <= 12; ++round) {
+        for (int i = 0; i < 2000; ++i) {
+            // A quarter of the items are deleted and made again, which frees their blocks whole.
+            if (i % 4 == round % 4) {
+                EXPECT_LE(fdb_DeleteEx(h, items[i], fdbDeleteAll), 0);
+                items[i] = text(textFor(i, round));
+            } else {
+                EXPECT_LE(fdb_sSet(h, items[i], textFor(i, round)), 0);
+            }
+        }
+        mostBlockBytes = std::max(mostBlockBytes, h.store->texts.blockBytes());
+    }
+    size_t liveBytes = 0;
+    for (int i = 0; i < 2000; ++i) {
+        ASSERT_EQ(valueOf(items[i]), StoreValue::fromText(textFor(i, 12))) << i;
+        liveBytes += textFor(i, 12).size();
+    }
+    EXPECT_LT(mostBlockBytes, 2 * liveBytes);
+
+    const std::string file = encodeStore(*h.store);
+    TfdbHandle loaded;
+    fdb_dbStart(loaded);
+    ASSERT_EQ(decodeStore(file, *loaded.store), fdbcode::Ok);
+    EXPECT_EQ(encodeStore(*loaded.store), file);
+    for (int i = 0; i < 2000; ++i) {
+        TfdbHandle& source = i % 2 == 0 ? h : loaded;
+        StoreValue value;
+        EXPECT_LE(fdb_vGet(source, items[i], value, 0), 0);
+        EXPECT_EQ(value, StoreValue::fromText(textFor(i, 12))) << i;
+    }
+
+    // With its last text gone the area gives all its room back.
+    for (int item : items) {
+        EXPECT_LE(fdb_DeleteEx(h, item, fdbDeleteAll), 0);
+    }
+    EXPECT_EQ(h.store->texts.blockBytes(), 0u);
     EXPECT_EQ(sharedParts(), 0u);
 }
 
