@@ -6,23 +6,18 @@
 #pragma once
 
 #include "sources/tag_reader.h"
+#include "store/little_endian.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 namespace sources {
 
 class TagsWriter {
 public:
-    template <typename T> void put(T value) {
-        auto bits = static_cast<uint64_t>(static_cast<std::make_unsigned_t<T>>(value));
-        for (size_t i = 0; i < sizeof(T); ++i, bits >>= 8) {
-            m_out.push_back(static_cast<char>(bits & 0xFF));
-        }
-    }
+    template <typename T> void put(T value) { store::putLittleEndian(m_out, value); }
     void text(std::string_view text) {
         put<uint32_t>(static_cast<uint32_t>(text.size()));
         m_out += text;
@@ -34,42 +29,11 @@ private:
 };
 
 // Reads what TagsWriter wrote; a read past the end gives zeros and empty texts, and ok() false.
-class TagsReader {
+class TagsReader : public store::LittleEndianReader {
 public:
-    explicit TagsReader(std::string_view bytes) : m_bytes(bytes) {}
-    bool ok() const { return m_ok; }
-    bool atEnd() const { return m_pos == m_bytes.size(); }
-    size_t remaining() const { return m_bytes.size() - m_pos; }
-
-    template <typename T> T get() {
-        if (!take(sizeof(T))) {
-            return T{};
-        }
-        uint64_t bits = 0;
-        for (size_t i = 0; i < sizeof(T); ++i) {
-            bits |= uint64_t{static_cast<unsigned char>(m_bytes[m_pos - sizeof(T) + i])} << 8 * i;
-        }
-        return static_cast<T>(static_cast<std::make_unsigned_t<T>>(bits));
-    }
+    using LittleEndianReader::LittleEndianReader;
     std::string text() { return std::string(textView()); }
-    std::string_view textView() {
-        const auto count = get<uint32_t>();
-        return take(count) ? m_bytes.substr(m_pos - count, count) : std::string_view();
-    }
-    size_t position() const { return m_pos; }
-
-private:
-    bool take(size_t count) {
-        if (!m_ok || count > remaining()) {
-            m_ok = false;
-            return false;
-        }
-        m_pos += count;
-        return true;
-    }
-    std::string_view m_bytes;
-    size_t m_pos = 0;
-    bool m_ok = true;
+    std::string_view textView() { return bytes(get<uint32_t>()); }
 };
 
 void putTags(TagsWriter& out, const TrackTags& tags);

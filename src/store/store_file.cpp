@@ -1,6 +1,7 @@
 #include "store/store_file.h"
 
 #include "platform/name_case.h"
+#include "store/little_endian.h"
 
 #include <array>
 #include <cstring>
@@ -17,11 +18,7 @@ constexpr size_t minFieldBytes = 17;
 constexpr size_t linkBytes = 4;
 
 template <typename T> void put(std::string& out, T value) {
-    auto bits = static_cast<uint64_t>(static_cast<std::make_unsigned_t<T>>(value));
-    for (size_t i = 0; i < sizeof(T); ++i) {
-        out.push_back(static_cast<char>(bits & 0xFF));
-        bits >>= 8;
-    }
+    putLittleEndian(out, value);
 }
 
 void putName(std::string& out, const std::string& name) {
@@ -50,54 +47,7 @@ void putValue(std::string& out, const Item& item, const FdbStore& store) {
         item.value(store).data());
 }
 
-class Reader {
-public:
-    explicit Reader(std::string_view bytes) : m_bytes(bytes) {}
-    bool ok() const { return m_ok; }
-    bool atEnd() const { return m_pos == m_bytes.size(); }
-    size_t remaining() const { return m_bytes.size() - m_pos; }
-    void fail() { m_ok = false; }
-
-    template <typename T> T get() {
-        if (!take(sizeof(T))) {
-            return T{};
-        }
-        uint64_t bits = 0;
-        for (size_t i = 0; i < sizeof(T); ++i) {
-            bits |= uint64_t{static_cast<unsigned char>(m_bytes[m_pos - sizeof(T) + i])} << 8 * i;
-        }
-        return static_cast<T>(static_cast<std::make_unsigned_t<T>>(bits));
-    }
-    std::string_view bytes(size_t count) {
-        if (!take(count)) {
-            return {};
-        }
-        return m_bytes.substr(m_pos - count, count);
-    }
-    // A count of records of at least `recordBytes` each, refused when the rest cannot hold them.
-    size_t count(size_t recordBytes) {
-        auto value = get<uint32_t>();
-        if (value > remaining() / recordBytes) {
-            fail();
-            return 0;
-        }
-        return value;
-    }
-
-private:
-    bool take(size_t count) {
-        if (!m_ok || count > remaining()) {
-            m_ok = false;
-            return false;
-        }
-        m_pos += count;
-        return true;
-    }
-
-    std::string_view m_bytes;
-    size_t m_pos = 0;
-    bool m_ok = true;
-};
+using Reader = LittleEndianReader;
 
 template <typename T> StoreValue::Data readInteger(Reader& in) {
     return StoreValue::Data(std::in_place_type<T>, in.get<T>());
