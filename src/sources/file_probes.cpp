@@ -66,7 +66,7 @@ void FileProbes::probe(Batch& batch, Worker& worker) {
         // A file held by another program does not open, yet is there.
         const bool present = probed.length >= 0 || platform::fileExists(path);
         batch.answers.push_back(m_measure ? probed.length : (present ? 0 : -1));
-        batch.tags.push_back(probed.tags);
+        batch.tags.add(probed.tags);
     }
 }
 

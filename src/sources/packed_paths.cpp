@@ -5,7 +5,7 @@
 
 namespace sources {
 
-void PackedPaths::push_back(std::string_view path) {
+void PackedPaths::add(std::string_view path) {
     if (m_blocks.empty() || path.size() > m_capacity - m_used) {
         // A path longer than a block gets a block of its own.
         m_capacity = std::max(BlockBytes, path.size());

@@ -16,7 +16,7 @@ class PackedPaths {
 public:
     void reserve(size_t count) { m_places.reserve(count); }
     size_t size() const { return m_places.size(); }
-    void push_back(std::string_view path);
+    void add(std::string_view path);
     std::string_view operator[](size_t n) const;
 
 private:

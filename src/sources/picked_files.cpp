@@ -30,7 +30,7 @@ void AddPickedFiles(store::TfdbObject& listDb, const std::vector<std::string>& p
         entry.OrigFileName = pickedFiles[i];
         entry.Size = measure ? std::max<int64_t>(probes.answer(i), 0) : -1;
         if (store::appendTrackEntry(listDb, entry) <= 0) {
-            tags->tags.push_back(probes.tags(i));
+            tags->tags.add(probes.tags(i));
         }
     }
 }

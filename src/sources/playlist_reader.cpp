@@ -116,7 +116,7 @@ void resolveEntries(store::TfdbObject& listDb, const std::string& playlistPath, 
         }
         std::string path = resolvePlaylistLine(
             decoded(store::readTrackField(listDb, position, TrackField::OrigFileName).toText()), folder);
-        paths.push_back(path);
+        paths.add(path);
         probes.add(std::move(path));
     }
     probes.finish();

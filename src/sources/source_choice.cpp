@@ -49,11 +49,11 @@ void readFolder(store::TfdbObject& listDb, const std::string& folderPath, const 
             }
             tags->described.push_back(known.has_value());
             if (known) {
-                tags->tags.push_back(*known);
+                tags->tags.add(*known);
                 return;
             }
             probed.push_back(tags->tags.size());
-            tags->tags.push_back({});
+            tags->tags.add({});
             probes->add(std::move(path));
         },
         isAudioFile,

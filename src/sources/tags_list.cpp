@@ -36,7 +36,7 @@ uint32_t TagsList::pack(const TrackTags& tags) {
     return place;
 }
 
-void TagsList::push_back(const TrackTags& tags) {
+void TagsList::add(const TrackTags& tags) {
     m_places.push_back(pack(tags));
 }
 

@@ -20,7 +20,7 @@ public:
     size_t size() const { return m_places.size(); }
     bool empty() const { return m_places.empty(); }
     void reserve(size_t count) { m_places.reserve(count); }
-    void push_back(const TrackTags& tags);
+    void add(const TrackTags& tags);
     // Appends every entry of `other`, in its order.
     void append(const TagsList& other);
     // Replaces the tags at `n` (< size()); the old ones' bytes stay until the list goes.

@@ -19,7 +19,7 @@ TEST(PackedPaths, EveryPathComesBackWhole) {
     paths.insert(paths.begin() + 11'000, std::string());
     sources::PackedPaths packed;
     for (const std::string& path : paths) {
-        packed.push_back(path);
+        packed.add(path);
     }
     ASSERT_EQ(packed.size(), paths.size());
     for (size_t n = 0; n < paths.size(); ++n) {

@@ -31,7 +31,7 @@ TEST(TagsList, KeepsEachEntrysTagsInItsPlace) {
     };
     sources::TagsList list;
     for (const TrackTags& tags : kinds) {
-        list.push_back(tags);
+        list.add(tags);
     }
     ASSERT_EQ(list.size(), kinds.size());
     for (size_t n = 0; n < kinds.size(); ++n) {
