@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -253,6 +254,16 @@ public:
     std::pair<std::string_view, std::string_view> textParts(const FdbStore& store) const;
 };
 static_assert(sizeof(Item) <= 24);
+
+// A 32-bit word at any place of a text block (blocks need no alignment).
+inline uint32_t readWord(const char* at) {
+    uint32_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+inline void writeWord(char* at, uint32_t word) {
+    std::memcpy(at, &word, sizeof word);
+}
 
 inline constexpr int32_t maxItemCount = 1 << 24;
 

@@ -20,16 +20,6 @@ constexpr size_t minPrefixCut = 8;
 // rest's bytes. Read and written through memcpy, so blocks need no alignment.
 constexpr size_t prefixBytes = sizeof(uint32_t);
 
-uint32_t readWord(const char* at) {
-    uint32_t word = 0;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
-
-void writeWord(char* at, uint32_t word) {
-    std::memcpy(at, &word, sizeof word);
-}
-
 // The position of the last '/' or '\\', or npos. A plain loop: find_last_of looks each byte up
 // in its set with a call, which made setting a text half again as slow.
 size_t lastSeparator(std::string_view text) {

@@ -9,19 +9,7 @@
 #include <stdexcept>
 
 namespace store {
-namespace {
-
-uint32_t readWord(const char* at) {
-    uint32_t word = 0;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
-
-void writeWord(char* at, uint32_t word) {
-    std::memcpy(at, &word, sizeof word);
-}
-
-} // namespace
+namespace {} // namespace
 
 uint32_t TextPrefixes::take(std::string_view prefix) {
     if (auto found = m_ids.find(prefix); found != m_ids.end()) {
