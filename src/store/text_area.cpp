@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 namespace store {
-namespace {} // namespace
 
 uint32_t TextPrefixes::take(std::string_view prefix) {
     if (auto found = m_ids.find(prefix); found != m_ids.end()) {
