@@ -192,9 +192,11 @@ long peakKilobytes() {
     return usage.ru_maxrss;
 }
 
-// The bytes the allocator has handed out and not taken back, over all its arenas.
+// The bytes the allocator has handed out and not taken back, over all its arenas, the large
+// blocks it maps apart included (a view's per-row array of a long list is one of those).
 int64_t heldBytes() {
-    return static_cast<int64_t>(::mallinfo2().uordblks);
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<int64_t>(info.uordblks + info.hblkhd);
 }
 
 // The child's side of --memory: prints the peak before and after the preview is built and shown,

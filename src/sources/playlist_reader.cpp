@@ -3,7 +3,6 @@
 #include "platform/files.h"
 #include "platform/shown_paths.h"
 #include "sources/file_probes.h"
-#include "sources/packed_paths.h"
 #include "sources/playlist_lines.h"
 #include "sources/source_error.h"
 #include "sources/source_messages.h"
@@ -97,16 +96,19 @@ int64_t probeFoundFile(const std::string& path, bool measure, TagsRead* tags, Fi
 
 // The second pass: texts in UTF-8, full paths (found by their tail where they are missing), and
 // sizes under a limit. The files are looked at on a thread of their own (FileProbes) while the
-// lines are resolved; only a line whose file is not there is looked at again, here.
+// lines are resolved; only a line whose file is not there is looked at again, here. Each line is
+// resolved again when its answer is in rather than kept resolved meanwhile: a long playlist's
+// paths would otherwise be held twice, the lines in the list and their full paths beside them.
 void resolveEntries(store::TfdbObject& listDb, const std::string& playlistPath, int64_t sizeLimit, bool utf8,
                     PlaylistReport* report, TagsRead* tags) {
     using store::TrackField;
     const std::string folder = playlistFolderOf(playlistPath);
     const auto decoded = [utf8](const std::string& raw) { return decodedLine(raw, utf8); };
+    const auto lineOf = [&](int position) {
+        return decoded(store::readTrackField(listDb, position, TrackField::OrigFileName).toText());
+    };
     const int count = store::trackCount(listDb);
     const bool measure = sizeLimit != 0;
-    PackedPaths paths;
-    paths.reserve(static_cast<size_t>(std::max(count, 0)));
     FileProbes probes(measure, static_cast<size_t>(std::max(count, 0)), tags ? &tags->lookup : nullptr);
     for (int position = 0; position < count; ++position) {
         const std::string desc = store::readTrackField(listDb, position, TrackField::Desc).toText();
@@ -114,15 +116,13 @@ void resolveEntries(store::TfdbObject& listDb, const std::string& playlistPath, 
             store::setTrackField(listDb, position, TrackField::Desc,
                                  store::StoreValue::fromText(decoded(desc)));
         }
-        std::string path = resolvePlaylistLine(
-            decoded(store::readTrackField(listDb, position, TrackField::OrigFileName).toText()), folder);
-        paths.add(path);
-        probes.add(std::move(path));
+        probes.add(resolvePlaylistLine(lineOf(position), folder));
     }
     probes.finish();
     TailSearch tailSearch(folder);
     for (int position = 0; position < count; ++position) {
-        std::string path(paths[static_cast<size_t>(position)]);
+        const std::string line = lineOf(position);
+        std::string path = resolvePlaylistLine(line, folder);
         // A file that opened, or is there, needs no other look; one that did not open may be
         // there all the same (held by another program), and only one that is not is searched.
         int64_t size = probes.answer(static_cast<size_t>(position));
@@ -130,9 +130,7 @@ void resolveEntries(store::TfdbObject& listDb, const std::string& playlistPath, 
             if (std::optional<std::string> found = tailSearch.find(path)) {
                 path = std::move(*found);
                 if (report) {
-                    const std::string orig =
-                        decoded(store::readTrackField(listDb, position, TrackField::OrigFileName).toText());
-                    report->relocated.push_back({position, std::string(trimControlChars(orig)), path});
+                    report->relocated.push_back({position, std::string(trimControlChars(line)), path});
                 }
                 size = probeFoundFile(path, measure, tags, probes, static_cast<size_t>(position));
             }
