@@ -147,6 +147,17 @@ std::string tagCacheFolder() {
     return error ? std::string() : platform::toProgramPath(folder);
 }
 
+// Whether anything the command does needs the files' tags: the result playlist's lines, names
+// by description, a limit by playing time, the list or the check shown, a conversion's size
+// estimates, a sort by description or time. Without these, reading them costs every file an
+// open and gives nothing.
+bool usesTags(const CommandLine& line) {
+    const bool sortsByTags =
+        line.sort && (*line.sort == plan::SortKey::Description || *line.sort == plan::SortKey::Time);
+    return line.copy.CreateList || line.naming.renameByDescription || line.timeLimit > 0 || line.listOnly ||
+           line.checkOnly || line.naming.conversion.format.has_value() || sortsByTags;
+}
+
 // A value of decimal digits only, at most `maxDigits` of them; nullopt for anything else.
 std::optional<uint64_t> decimalValue(std::string_view value, size_t maxDigits) {
     if (value.empty() || value.size() > maxDigits) {
@@ -465,7 +476,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     line.checkOnly = given.check;
     line.sort = given.sort;
     line.shuffleSeed = given.shuffleSeed;
-    line.tags.readTags = !given.noTags;
+    line.tags.readTags = !given.noTags && usesTags(line);
     line.tags.tagsWin = given.tagsWin;
     if (given.describe) {
         line.tags.descriptionFormat = *given.describe;

@@ -5,6 +5,8 @@
 
 #include "support/audio_fixtures.h"
 
+#include <filesystem>
+
 namespace clitest {
 namespace {
 
@@ -35,6 +37,27 @@ TEST_F(CliTest, FolderCopyIsNamedAndDescribedFromTags) {
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_EQ(testsupport::filesUnder(drive, "plain"),
               (std::vector<std::string>{"0 a.ogg", "1 b.flac", "_playlist_.m3u"}));
+}
+
+// The tags are read only for a run that uses them: a copy without a result playlist, names by
+// description, a time limit or a list opens no file for its tags and leaves no tag cache.
+TEST_F(CliTest, TagsAreReadOnlyWhereTheRunUsesThem) {
+    drive.makeFolder("src");
+    testsupport::encodeTone(drive.hostPath("src/a.flac"),
+                            {.encoder = "flacenc", .tags = "artist=Band,title=Song", .buffers = 30});
+    const std::string cacheFile = drive.hostPath("cache/tunewagon/tags.cache");
+    CliOptions options;
+    options.environment = {"XDG_CACHE_HOME=" + drive.hostPath("cache")};
+
+    const CliResult bare = cli({"--no-playlist", "--flat", "--folder", "src", "bare"}, options);
+    ASSERT_EQ(bare.exitCode, 0) << bare.err;
+    EXPECT_EQ(testsupport::filesUnder(drive, "bare"), (std::vector<std::string>{"a.flac"}));
+    EXPECT_FALSE(std::filesystem::exists(cacheFile));
+
+    const CliResult listed = cli({"--flat", "--folder", "src", "listed"}, options);
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(drive.readFile("listed/_playlist_.m3u"), "#EXTM3U\r\n#EXTINF:3,Band - Song\r\na.flac\r\n");
+    EXPECT_TRUE(std::filesystem::exists(cacheFile));
 }
 
 // A playlist's own description wins over the file's tags; --tags-win reverses that.
