@@ -79,11 +79,16 @@ std::vector<RunNameChange> runNameChanges(size_t count, const std::function<std:
     }
     // The first entry of each name keeps it; a later one takes a number that no entry plans as
     // its own name and no earlier one took.
+    // The numbers below the one a name last took stay taken (names are only ever added), so the
+    // next entry of that very name starts from it: a name planned a hundred times tries each
+    // number once, not a hundred times over.
     std::unordered_set<std::string> numbered;
+    std::unordered_map<std::string, int> lastNumberOf;
     std::vector<RunNameChange> changes;
     for (const auto& [index, first] : repeats) {
         const std::string name = nameAt(index);
-        for (int number = 1;; ++number) {
+        int& number = lastNumberOf[name];
+        for (++number;; ++number) {
             std::string numberedForm = numberedName(name, number);
             std::string folded = platform::foldNameCase(numberedForm);
             if (!findFirst(hashOf(folded), folded) && numbered.insert(std::move(folded)).second) {

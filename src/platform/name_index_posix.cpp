@@ -72,6 +72,9 @@ struct FolderIndex {
     Clock::time_point stampSeen; // when `stamp` was last found to be the folder's
     // Folded name -> every name of the folder that folds to it (almost always one).
     std::unordered_map<std::string, std::vector<HostName>> names;
+    // Stem and extension -> the number firstFreeNumberedPath last found free for them. Every
+    // number below it was taken then and, while no name leaves the index, still is.
+    std::unordered_map<std::string, int64_t> lastFreeNumber;
 
     void add(std::string_view name, EntryKind kind) {
         auto& spellings = names[foldNameCase(name)];
@@ -84,6 +87,7 @@ struct FolderIndex {
         }
     }
     void remove(std::string_view name) {
+        lastFreeNumber.clear();
         auto found = names.find(foldNameCase(name));
         if (found == names.end()) {
             return;
@@ -294,9 +298,11 @@ std::string firstFreeNumberedPath(std::string_view base, std::string_view ext) {
         std::string hostExt = hostNameOfProgramName(ext);
         auto& indexes = detail::nameIndexes();
         std::lock_guard lock(indexes.mutex);
-        if (const detail::FolderIndex* index = indexes.current(hostFolder)) {
-            for (int64_t n = 1;; ++n) {
+        if (detail::FolderIndex* index = indexes.current(hostFolder)) {
+            int64_t& last = index->lastFreeNumber[stem + '/' + hostExt];
+            for (int64_t n = std::max<int64_t>(last, 1);; ++n) {
                 if (!detail::namesFile(hostFolder, *index, stem + " (" + std::to_string(n) + ")" + hostExt)) {
+                    last = n;
                     return candidate(n);
                 }
             }

@@ -240,6 +240,24 @@ TEST_F(VolumeCheck, CleanedAndCutNamesStayDistinct) {
     EXPECT_TRUE(dots[0].text.ends_with("будет записано как \"_/1.mp3\"")) << dots[0].text;
 }
 
+// A name planned many times takes each next free number once: numbers that another entry plans
+// as its own name, or that a spelling in other letter case took, are passed over.
+TEST(DistinctRunNames, RepeatedNamesTakeTheNextFreeNumbers) {
+    const std::vector<std::string> planned = {"D:\\o\\a.mp3",
+                                              "D:\\o\\a.mp3",
+                                              "D:\\o\\a.mp3",
+                                              "D:\\o\\A (2).mp3",
+                                              "D:\\o\\A.MP3",
+                                              "D:\\o\\a.mp3",
+                                              "",
+                                              "D:\\p\\a.mp3",
+                                              "D:\\o\\a.mp3"};
+    EXPECT_EQ(plan::distinctRunNames(planned),
+              (std::vector<std::string>{"D:\\o\\a.mp3", "D:\\o\\a (1).mp3", "D:\\o\\a (3).mp3",
+                                        "D:\\o\\A (2).mp3", "D:\\o\\A (4).MP3", "D:\\o\\a (5).mp3", "",
+                                        "D:\\p\\a.mp3", "D:\\o\\a (6).mp3"}));
+}
+
 // What the volume really takes: each measured size rounded up to its allocation unit; a
 // thousand files of 1 KB on 32 KiB clusters take 32 MB, not 1 MB.
 TEST_F(VolumeCheck, TotalOnVolumeRoundsEachSizeUp) {

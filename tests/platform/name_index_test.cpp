@@ -107,4 +107,23 @@ TEST(NameIndexTest, FirstFreeNumberedPath) {
     EXPECT_EQ(platform::firstFreeNumberedPath("D:\\Missing\\x", ".mp3"), "D:\\Missing\\x (1).mp3");
 }
 
+// A name numbered again and again goes on from the last number it took, and a number that the
+// program's own delete gives back is found again.
+TEST(NameIndexTest, NumberedNamesGoOnAndTakeBackFreedNumbers) {
+    TempDrive d;
+    d.writeFile("In/a.mp3", "a");
+    d.writeFile("Out/a.mp3", "a");
+    for (int expected = 1; expected <= 5; ++expected) {
+        const std::string free = platform::firstFreeNumberedPath("D:\\Out\\a", ".mp3");
+        ASSERT_EQ(free, "D:\\Out\\a (" + std::to_string(expected) + ").mp3");
+        // Asked again before the name is written, the same number is still the free one.
+        ASSERT_EQ(platform::firstFreeNumberedPath("D:\\Out\\a", ".mp3"), free);
+        ASSERT_TRUE(platform::systemCopy("D:\\In\\a.mp3", free, {}, nullptr));
+    }
+    ASSERT_TRUE(platform::deleteFile("D:\\Out\\A (2).MP3"));
+    EXPECT_EQ(platform::firstFreeNumberedPath("D:\\Out\\a", ".mp3"), "D:\\Out\\a (2).mp3");
+    d.writeFile("Out/a (2).mp3", "by another program");
+    EXPECT_EQ(platform::firstFreeNumberedPath("D:\\Out\\a", ".mp3"), "D:\\Out\\a (6).mp3");
+}
+
 } // namespace
