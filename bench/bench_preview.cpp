@@ -210,7 +210,9 @@ int memoryChild(int entries) {
     fixture.window->BuildTrackList();
     const int64_t built = heldBytes();
     fixture.window->showTrackList();
-    fixture.window->grab();
+    // Painted where a screen gets it: into the window's own backing store. grab() would paint a
+    // pixmap of the whole window of its own besides, which the program never makes.
+    fixture.window->repaint();
     const int64_t shown = heldBytes();
     if (fixture.window->ListView1->model()->rowCount() != entries) {
         return 1;

@@ -63,7 +63,7 @@ int fdb_tlNew(TfdbHandle& handle, int item, int mode) {
     if (!list) {
         return fdbcode::WrongKind;
     }
-    list->body->links.clear();
+    list->body()->links.clear();
     if (list->kind == fdbkind::Directory) {
         indexCleared(*list);
     }
@@ -83,7 +83,7 @@ int fdb_tlAdd(TfdbHandle& handle, int list, int item) {
         return fdbcode::NoSuchItem;
     }
     Link link = store.linkTo(item);
-    target->body->links.pushBack(link);
+    target->body()->links.pushBack(link);
     if (target->kind == fdbkind::Directory) {
         indexAddedLink(store, *target, link);
     }
@@ -92,15 +92,15 @@ int fdb_tlAdd(TfdbHandle& handle, int list, int item) {
 
 int fdb_tlCount(TfdbHandle& handle, int list) {
     Item* target = handle.store ? linkList(*handle.store, list) : nullptr;
-    return target ? static_cast<int>(target->body->links.size()) : 0;
+    return target ? static_cast<int>(target->body()->links.size()) : 0;
 }
 
 int fdb_tlGet(TfdbHandle& handle, int list, int position) {
     Item* target = handle.store ? linkList(*handle.store, list) : nullptr;
-    if (!target || position < 0 || static_cast<size_t>(position) >= target->body->links.size()) {
+    if (!target || position < 0 || static_cast<size_t>(position) >= target->body()->links.size()) {
         return 0;
     }
-    Link link = target->body->links[position];
+    Link link = target->body()->links[position];
     return handle.store->isLive(link) ? link.number : 0;
 }
 
@@ -113,10 +113,10 @@ int fdb_tlDelete(TfdbHandle& handle, int list, int position) {
     if (!target) {
         return missingCode(store, list);
     }
-    if (position < 0 || static_cast<size_t>(position) >= target->body->links.size()) {
+    if (position < 0 || static_cast<size_t>(position) >= target->body()->links.size()) {
         return fdbcode::BadPosition;
     }
-    Link& link = target->body->links[position];
+    Link& link = target->body()->links[position];
     if (target->kind == fdbkind::Directory) {
         indexRemovedLink(store, *target, link);
     }
@@ -133,7 +133,7 @@ int fdb_tlRemoveNulls(TfdbHandle& handle, int list) {
     if (!target) {
         return missingCode(store, list);
     }
-    target->body->links.removeIf([&store](Link link) { return !store.isLive(link); });
+    target->body()->links.removeIf([&store](Link link) { return !store.isLive(link); });
     return fdbcode::Ok;
 }
 
@@ -186,7 +186,7 @@ int fdb_omCreate(TfdbHandle& handle, int number, const std::string& name, int /*
     }
     int code = handle.store->create(number, fdbkind::ObjectMask);
     if (code <= 0) {
-        setItemName(handle.store->items[number], cutName(name));
+        setItemName(*handle.store, number, cutName(name));
     }
     return code;
 }
@@ -204,12 +204,12 @@ int fdb_omAddItem(TfdbHandle& handle, int mask, const std::string& name, int typ
         return fdbcode::BadArgument;
     }
     std::string folded = platform::foldNameCase(fieldName);
-    for (const MaskField& field : target->body->fields) {
+    for (const MaskField& field : target->body()->fields) {
         if (field.foldedName == folded) {
             return fdbcode::NameTaken;
         }
     }
-    target->body->fields.pushBack({std::move(fieldName), std::move(folded), type, i2, i3, i4});
+    target->body()->fields.pushBack({std::move(fieldName), std::move(folded), type, i2, i3, i4});
     return fdbcode::Ok;
 }
 
@@ -226,16 +226,16 @@ int fdb_oCreate(TfdbHandle& handle, int number, int mask, int /*flag*/) {
         return code;
     }
     // Creating fields may grow the item table, so items are reached by number, not kept.
-    store.items[number].body->mask = store.linkTo(mask);
-    size_t fieldCount = store.items[mask].body->fields.size();
-    store.items[number].body->links.reserve(fieldCount);
+    store.items[number].body()->mask = store.linkTo(mask);
+    size_t fieldCount = store.items[mask].body()->fields.size();
+    store.items[number].body()->links.reserve(fieldCount);
     for (size_t i = 0; i < fieldCount; ++i) {
-        int field = store.allocate(store.items[mask].body->fields[i].type);
+        int field = store.allocate(store.items[mask].body()->fields[i].type);
         if (field == 0) {
             store.deleteDeep(number);
             return fdbcode::StoreFull;
         }
-        store.items[number].body->links.pushBack(store.linkTo(field));
+        store.items[number].body()->links.pushBack(store.linkTo(field));
     }
     return fdbcode::Ok;
 }
@@ -249,7 +249,7 @@ int fdb_oGetLinkJ(TfdbHandle& handle, int object, int position, int& item) {
     if (!target) {
         return missingCode(store, object);
     }
-    const LinkArray& fields = target->body->links;
+    const LinkArray& fields = target->body()->links;
     if (position < 0 || static_cast<size_t>(position) >= fields.size() || !store.isLive(fields[position])) {
         return fdbcode::BadPosition;
     }
@@ -266,10 +266,10 @@ int fdb_oGetLinkN(TfdbHandle& handle, int object, const std::string& name, int& 
     if (!target) {
         return missingCode(store, object);
     }
-    if (!store.isLive(target->body->mask)) {
+    if (!store.isLive(target->body()->mask)) {
         return fdbcode::NotFound;
     }
-    const SlimVector<MaskField>& fields = store.items[target->body->mask.number].body->fields;
+    const SlimVector<MaskField>& fields = store.items[target->body()->mask.number].body()->fields;
     std::string folded = platform::foldNameCase(cutName(name));
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].foldedName == folded) {

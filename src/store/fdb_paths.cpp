@@ -26,10 +26,10 @@ int addNamedItem(FdbStore& store, int parent, const std::string& name, int kind)
     if (number == 0) {
         return 0;
     }
-    setItemName(store.items[number], name);
+    setItemName(store, number, name);
     Item& directory = store.items[parent];
     Link link = store.linkTo(number);
-    directory.body->links.pushBack(link);
+    directory.body()->links.pushBack(link);
     indexAddedLink(store, directory, link);
     return number;
 }

@@ -10,12 +10,8 @@ bool isCreatableKind(int kind) {
            kind == fdbkind::Text || kind == fdbkind::Object || isDataKind(kind);
 }
 
-bool needsBody(int kind) {
-    return kind != fdbkind::Text && !isDataKind(kind);
-}
-
 NameIndex& indexOf(Item& directory) {
-    return *directory.body->extra->index;
+    return *directory.body()->extra->index;
 }
 
 void rebuildIndex(FdbStore& store, Item& directory) {
@@ -23,11 +19,11 @@ void rebuildIndex(FdbStore& store, Item& directory) {
     index.byName.clear();
     index.doubles = 0;
     index.stale = false;
-    for (Link link : directory.body->links) {
+    for (Link link : directory.body()->links) {
         if (!store.isLive(link)) {
             continue;
         }
-        const std::string& name = itemName(store.items[link.number]);
+        const std::string& name = itemName(store, link.number);
         if (!name.empty() && !index.byName.try_emplace(platform::foldNameCase(name), link).second) {
             ++index.doubles;
         }
@@ -52,19 +48,73 @@ std::string cutName(const std::string& name) {
     return name.substr(0, fdbMaxNameLength);
 }
 
-const std::string& itemName(const Item& item) {
-    static const std::string none;
-    return item.body && item.body->extra ? item.body->extra->name : none;
+Item::Item(Item&& other) noexcept
+    : kind(other.kind), m_valueKind(other.m_valueKind), m_textFlags(other.m_textFlags),
+      generation(other.generation), m_payload(other.m_payload) {
+    other.m_payload.bits = 0;
+    other.m_valueKind = StoreValue::Kind::Empty;
+    other.m_textFlags = 0;
 }
 
-void setItemName(Item& item, std::string name) {
-    if (!item.body) {
-        item.body = std::make_unique<ItemBody>();
+Item& Item::operator=(Item&& other) noexcept {
+    if (this != &other) {
+        dropBody();
+        kind = other.kind;
+        m_valueKind = other.m_valueKind;
+        m_textFlags = other.m_textFlags;
+        generation = other.generation;
+        m_payload = other.m_payload;
+        other.m_payload.bits = 0;
+        other.m_valueKind = StoreValue::Kind::Empty;
+        other.m_textFlags = 0;
     }
-    if (!item.body->extra) {
-        item.body->extra = std::make_unique<ItemExtra>();
+    return *this;
+}
+
+Item::~Item() {
+    dropBody();
+}
+
+ItemBody* Item::body() const {
+    return carriesBody(kind) ? m_payload.body : nullptr;
+}
+
+ItemBody& Item::makeBody() {
+    m_payload.body = new ItemBody();
+    return *m_payload.body;
+}
+
+void Item::dropBody() {
+    if (carriesBody(kind)) {
+        delete m_payload.body;
+        m_payload.bits = 0;
     }
-    item.body->extra->name = std::move(name);
+}
+
+const std::string& itemName(const FdbStore& store, int number) {
+    static const std::string none;
+    const Item& item = store.items[number];
+    if (const ItemBody* body = item.body()) {
+        return body->extra ? body->extra->name : none;
+    }
+    const auto found = store.dataNames.find(number);
+    return found == store.dataNames.end() ? none : found->second;
+}
+
+void setItemName(FdbStore& store, int number, std::string name) {
+    ItemBody* body = store.items[number].body();
+    if (body == nullptr) {
+        if (name.empty()) {
+            store.dataNames.erase(number);
+        } else {
+            store.dataNames[number] = std::move(name);
+        }
+        return;
+    }
+    if (!body->extra) {
+        body->extra = std::make_unique<ItemExtra>();
+    }
+    body->extra->name = std::move(name);
 }
 
 int FdbStore::firstFree() {
@@ -98,13 +148,13 @@ int FdbStore::create(int number, int kind) {
         }
     }
     Item& item = items[number];
-    item.kind = static_cast<uint8_t>(kind);
     clearValue(number);
-    if (needsBody(kind)) {
-        item.body = std::make_unique<ItemBody>();
+    item.kind = static_cast<uint8_t>(kind);
+    if (carriesBody(kind)) {
+        ItemBody& body = item.makeBody();
         if (kind == fdbkind::Directory) {
-            item.body->extra = std::make_unique<ItemExtra>();
-            item.body->extra->index = std::make_unique<NameIndex>();
+            body.extra = std::make_unique<ItemExtra>();
+            body.extra->index = std::make_unique<NameIndex>();
         }
     }
     return fdbcode::Ok;
@@ -124,19 +174,20 @@ void FdbStore::deleteDeep(int number) {
             continue;
         }
         Item& item = items[link.number];
-        if (item.body) {
-            pending.insert(pending.end(), item.body->links.begin(), item.body->links.end());
+        if (const ItemBody* body = item.body()) {
+            pending.insert(pending.end(), body->links.begin(), body->links.end());
         }
+        item.dropBody();
+        clearValue(link.number);
+        dataNames.erase(link.number);
         item.kind = fdbkind::Free;
         ++item.generation;
-        clearValue(link.number);
-        item.body.reset();
         freeNumbers.push_back(link.number);
     }
 }
 
 void indexAddedLink(FdbStore& store, Item& directory, Link link) {
-    const std::string& name = itemName(store.items[link.number]);
+    const std::string& name = itemName(store, link.number);
     if (name.empty()) {
         return;
     }
@@ -157,7 +208,7 @@ void indexRemovedLink(FdbStore& store, Item& directory, Link link) {
     if (!store.isLive(link)) {
         return;
     }
-    const std::string& name = itemName(store.items[link.number]);
+    const std::string& name = itemName(store, link.number);
     if (name.empty()) {
         return;
     }

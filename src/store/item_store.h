@@ -219,11 +219,13 @@ private:
     std::vector<uint32_t> m_freeOwn;
 };
 
-// One item in 24 bytes. A text or value item keeps its value in the item: a boolean or an
+// One item in 16 bytes. A text or value item keeps its value in the item: a boolean or an
 // integer in place, a text as its place in the store's TextArea (none for ""), whose folder
-// part, when it has one, is a number in the store's TextPrefixes. The members' order keeps the
-// item small. Texts are set and cleared through the store (FdbStore::setText and the like), which
-// keeps the area.
+// part, when it has one, is a number in the store's TextPrefixes. Directories, link lists, masks
+// and objects hold no value, so the same eight bytes point to their body, which the item owns.
+// A data item's name, which few have, is kept by the store (FdbStore::dataNames). The members'
+// order keeps the item small. Texts are set and cleared through the store (FdbStore::setText and
+// the like), which keeps the area.
 class Item {
 public:
     uint8_t kind = fdbkind::Free;
@@ -241,10 +243,23 @@ private:
     union Payload {
         uint64_t bits; // bool and integers, as their 64-bit pattern
         TextPlace text;
+        ItemBody* body; // the kinds that carry one (carriesBody)
     } m_payload{0};
 
 public:
-    std::unique_ptr<ItemBody> body;
+    Item() = default;
+    Item(Item&& other) noexcept;
+    Item& operator=(Item&& other) noexcept;
+    Item(const Item&) = delete;
+    Item& operator=(const Item&) = delete;
+    ~Item();
+
+    // The body of a directory, link list, mask or object; null for any other item.
+    ItemBody* body() const;
+    // Gives the item, which must be of a kind that carries a body and hold none, an empty one.
+    ItemBody& makeBody();
+    // Deletes the item's body, if it has one.
+    void dropBody();
 
     StoreValue::Kind valueKind() const { return m_valueKind; }
     StoreValue value(const FdbStore& store) const;
@@ -253,7 +268,7 @@ public:
     // the next text is set or cleared.
     std::pair<std::string_view, std::string_view> textParts(const FdbStore& store) const;
 };
-static_assert(sizeof(Item) <= 24);
+static_assert(sizeof(Item) <= 16);
 
 // A 32-bit word at any place of a text block (blocks need no alignment).
 inline uint32_t readWord(const char* at) {
@@ -274,6 +289,9 @@ struct FdbStore {
     std::vector<int32_t> freeNumbers; // may hold numbers taken since; skipped when met
     TextPrefixes prefixes;            // the folder parts of the items' texts
     TextArea texts;                   // the items' texts
+    // The names of the few named text and value items, by number (the other kinds keep their
+    // name in their body).
+    std::unordered_map<int32_t, std::string> dataNames;
 
     bool isLive(int number) const {
         return number > 0 && static_cast<size_t>(number) < items.size() &&
@@ -309,13 +327,18 @@ private:
     void dropText(Item& item);
 };
 
-bool isDataKind(int kind);  // text and value items
+bool isDataKind(int kind); // text and value items
+// Directories, link lists, masks and objects: the kinds whose item points to a body.
+inline bool carriesBody(int kind) {
+    return kind == fdbkind::Directory || kind == fdbkind::LinkList || kind == fdbkind::ObjectMask ||
+           kind == fdbkind::Object;
+}
 bool hasLinkList(int kind); // directories and link lists
 bool isFieldType(int kind); // what a mask field may be: directory, list, text, value
 std::string cutName(const std::string& name);
-const std::string& itemName(const Item& item);
-// Names `item`, giving it a body when it has none (a named text or value).
-void setItemName(Item& item, std::string name);
+const std::string& itemName(const FdbStore& store, int number);
+// Names item `number`: in its body, or for a text or value in the store's dataNames.
+void setItemName(FdbStore& store, int number, std::string name);
 
 // Name index maintenance and look-up for directories.
 void indexAddedLink(FdbStore& store, Item& directory, Link link);

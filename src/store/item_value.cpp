@@ -118,6 +118,9 @@ StoreValue Item::value(const FdbStore& store) const {
 }
 
 void FdbStore::setValue(int number, const StoreValue& value) {
+    if (carriesBody(items[number].kind)) {
+        return;
+    }
     if (const auto* text = std::get_if<std::string>(&value.data())) {
         setText(number, *text);
         return;
@@ -138,6 +141,9 @@ void FdbStore::setValue(int number, const StoreValue& value) {
 }
 
 void FdbStore::setText(int number, std::string_view text) {
+    if (carriesBody(items[number].kind)) {
+        return;
+    }
     // The new block is written before the old one goes: `text` may lie in the old block, and a
     // prefix that both use must not be dropped in between. Adding a block never moves others.
     const size_t cut = lastSeparator(text);
@@ -180,6 +186,9 @@ void FdbStore::clearValue(int number) {
 }
 
 void FdbStore::dropText(Item& item) {
+    if (carriesBody(item.kind)) {
+        return; // its eight bytes point to its body
+    }
     if (item.m_valueKind == StoreValue::Kind::Text && (item.m_textFlags & Item::Stored)) {
         const TextPlace& place = item.m_payload.text;
         const bool prefixed = item.m_textFlags & Item::Prefixed;

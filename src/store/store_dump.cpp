@@ -30,21 +30,21 @@ std::string valueText(const StoreValue& value) {
 
 std::string itemLine(const FdbStore& store, int number) {
     const Item& item = store.items[number];
-    const std::string& name = itemName(item);
+    const std::string& name = itemName(store, number);
     std::string named = name.empty() ? "" : " " + quoteText(name);
     std::string line = std::to_string(number) + " ";
     switch (item.kind) {
     case fdbkind::Directory:
         return line + "directory" + named + " (" + (number == 1 ? "root, " : "") +
-               plural(item.body->links.size(), "link") + ")";
+               plural(item.body()->links.size(), "link") + ")";
     case fdbkind::LinkList:
-        return line + "list" + named + " (" + plural(item.body->links.size(), "link") + ")";
+        return line + "list" + named + " (" + plural(item.body()->links.size(), "link") + ")";
     case fdbkind::ObjectMask:
-        return line + "mask" + named + " (" + plural(item.body->fields.size(), "field") + ")";
+        return line + "mask" + named + " (" + plural(item.body()->fields.size(), "field") + ")";
     case fdbkind::Object:
         return line + "object" + named + " of mask " +
-               std::to_string(store.isLive(item.body->mask) ? item.body->mask.number : 0) + " (" +
-               plural(item.body->links.size(), "field") + ")";
+               std::to_string(store.isLive(item.body()->mask) ? item.body()->mask.number : 0) + " (" +
+               plural(item.body()->links.size(), "field") + ")";
     case fdbkind::Text:
         return line + "text" + named + " = " + valueText(item.value(store));
     default:
@@ -54,9 +54,9 @@ std::string itemLine(const FdbStore& store, int number) {
 
 // The names an object's fields are shown with: its mask's field names, where there is one.
 std::vector<std::string> fieldLabels(const FdbStore& store, const Item& object) {
-    std::vector<std::string> labels(object.body->links.size());
-    if (store.isLive(object.body->mask)) {
-        const auto& fields = store.items[object.body->mask.number].body->fields;
+    std::vector<std::string> labels(object.body()->links.size());
+    if (store.isLive(object.body()->mask)) {
+        const auto& fields = store.items[object.body()->mask.number].body()->fields;
         for (size_t i = 0; i < labels.size() && i < fields.size(); ++i) {
             labels[i] = fields[i].name;
         }
@@ -102,20 +102,20 @@ private:
         m_out << prefix << itemLine(m_store, number) << '\n';
         const Item& item = m_store.items[number];
         if (item.kind == fdbkind::ObjectMask) {
-            for (const MaskField& field : item.body->fields) {
+            for (const MaskField& field : item.body()->fields) {
                 m_out << prefix << "  field " << quoteText(field.name) << " type " << field.type << " ("
                       << field.i2 << ", " << field.i3 << ", " << field.i4 << ")\n";
             }
             return;
         }
-        if (!item.body) {
+        if (!item.body()) {
             return;
         }
         std::vector<std::string> labels;
         if (item.kind == fdbkind::Object) {
             labels = fieldLabels(m_store, item);
         }
-        const auto& links = item.body->links;
+        const auto& links = item.body()->links;
         for (size_t i = links.size(); i-- > 0;) {
             pending.push_back({links[i], entry.depth + 1, labels.empty() ? std::string() : labels[i]});
         }

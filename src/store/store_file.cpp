@@ -125,29 +125,30 @@ void readItem(Reader& in, uint32_t itemCount, FdbStore& store, int number) {
     item.kind = static_cast<uint8_t>(kind);
     if (isDataKind(kind)) {
         readValue(in, store, number);
-        if (name.empty()) {
-            return;
+        if (!name.empty()) {
+            setItemName(store, number, std::string(name));
         }
+        return;
     }
-    item.body = std::make_unique<ItemBody>();
+    item.makeBody();
     if (!name.empty() || kind == fdbkind::Directory) {
-        setItemName(item, std::string(name));
+        setItemName(store, number, std::string(name));
     }
     if (kind == fdbkind::Object) {
         auto mask = in.get<uint32_t>();
         if (mask > itemCount) {
             in.fail();
         }
-        item.body->mask = {static_cast<int32_t>(mask), 0};
+        item.body()->mask = {static_cast<int32_t>(mask), 0};
     }
     if (kind == fdbkind::ObjectMask) {
-        readFields(in, item.body->fields);
+        readFields(in, item.body()->fields);
     } else if (!isDataKind(kind)) {
-        readLinks(in, itemCount, item.body->links);
+        readLinks(in, itemCount, item.body()->links);
     }
     if (kind == fdbkind::Directory) {
-        item.body->extra->index = std::make_unique<NameIndex>();
-        item.body->extra->index->stale = true;
+        item.body()->extra->index = std::make_unique<NameIndex>();
+        item.body()->extra->index->stale = true;
     }
 }
 
@@ -177,8 +178,8 @@ bool itemsAgree(const FdbStore& store) {
         return false;
     }
     for (const Item& item : store.items) {
-        if (item.kind == fdbkind::Object && item.body->mask.number != 0 &&
-            store.items[item.body->mask.number].kind != fdbkind::ObjectMask) {
+        if (item.kind == fdbkind::Object && item.body()->mask.number != 0 &&
+            store.items[item.body()->mask.number].kind != fdbkind::ObjectMask) {
             return false;
         }
     }
@@ -195,7 +196,7 @@ bool itemsFormATree(const FdbStore& store) {
         if (isDataKind(item.kind) || item.kind == fdbkind::ObjectMask) {
             continue;
         }
-        for (Link link : item.body->links) {
+        for (Link link : item.body()->links) {
             if (link.number == 0) {
                 continue;
             }
@@ -300,17 +301,17 @@ std::string encodeStore(const FdbStore& store) {
             continue;
         }
         put<uint8_t>(payload, item.kind);
-        putName(payload, itemName(item));
+        putName(payload, itemName(store, static_cast<int>(n)));
         if (isDataKind(item.kind)) {
             putValue(payload, item, store);
             continue;
         }
         if (item.kind == fdbkind::Object) {
-            put<uint32_t>(payload, numberOf(item.body->mask));
+            put<uint32_t>(payload, numberOf(item.body()->mask));
         }
         if (item.kind == fdbkind::ObjectMask) {
-            put<uint32_t>(payload, static_cast<uint32_t>(item.body->fields.size()));
-            for (const MaskField& field : item.body->fields) {
+            put<uint32_t>(payload, static_cast<uint32_t>(item.body()->fields.size()));
+            for (const MaskField& field : item.body()->fields) {
                 putName(payload, field.name);
                 put<int32_t>(payload, field.type);
                 put<int32_t>(payload, field.i2);
@@ -319,8 +320,8 @@ std::string encodeStore(const FdbStore& store) {
             }
             continue;
         }
-        put<uint32_t>(payload, static_cast<uint32_t>(item.body->links.size()));
-        for (Link link : item.body->links) {
+        put<uint32_t>(payload, static_cast<uint32_t>(item.body()->links.size()));
+        for (Link link : item.body()->links) {
             put<uint32_t>(payload, numberOf(link));
         }
     }
