@@ -3,6 +3,8 @@
 #include "platform/host_names.h"
 #include "platform/name_case.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -48,35 +50,62 @@ std::string numberedName(std::string_view path, int number) {
 }
 
 std::vector<RunNameChange> runNameChanges(size_t count, const std::function<std::string(size_t)>& nameAt) {
-    // Each name is kept as the hash of its folded form with its place; names of one hash are
-    // told apart by folding them again, which happens only for names that are one (or for the
-    // rare hashes that two names share).
-    const auto hashOf = [](const std::string& folded) { return std::hash<std::string_view>{}(folded); };
-    std::unordered_multimap<size_t, size_t> firstOf; // hash of a folded name -> its first entry
-    firstOf.reserve(count);
-    const auto findFirst = [&](size_t hash, const std::string& folded) -> std::optional<size_t> {
-        const auto [from, to] = firstOf.equal_range(hash);
-        for (auto it = from; it != to; ++it) {
-            if (platform::foldNameCase(nameAt(it->second)) == folded) {
-                return it->second;
+    // Each name is kept as 32 bits of the hash of its folded form beside its place, eight bytes
+    // an entry, sorted by hash; names of one hash are told apart by folding them again, which
+    // happens only for names that are one (or for the rare hashes that two names share).
+    struct HashedPlace {
+        uint32_t hash;
+        uint32_t index;
+        bool operator<(const HashedPlace& other) const {
+            return hash != other.hash ? hash < other.hash : index < other.index;
+        }
+    };
+    const auto hashOf = [](const std::string& folded) {
+        return static_cast<uint32_t>(std::hash<std::string_view>{}(folded));
+    };
+    std::vector<HashedPlace> byHash;
+    byHash.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string name = nameAt(i);
+        if (!name.empty()) {
+            byHash.push_back({hashOf(platform::foldNameCase(name)), static_cast<uint32_t>(i)});
+        }
+    }
+    std::sort(byHash.begin(), byHash.end());
+    // The first entry, in list order, whose folded name is `folded`.
+    const auto findFirst = [&](uint32_t hash, const std::string& folded) -> std::optional<size_t> {
+        auto it = std::lower_bound(byHash.begin(), byHash.end(), HashedPlace{hash, 0});
+        for (; it != byHash.end() && it->hash == hash; ++it) {
+            if (platform::foldNameCase(nameAt(it->index)) == folded) {
+                return it->index;
             }
         }
         return std::nullopt;
     };
-    std::vector<std::pair<size_t, size_t>> repeats; // a later entry and the first of its name
-    for (size_t i = 0; i < count; ++i) {
-        const std::string name = nameAt(i);
-        if (name.empty()) {
-            continue;
+    // A later entry and the first of its name, in list order. Only a hash that more than one
+    // entry has can hide one.
+    std::vector<std::pair<size_t, size_t>> repeats;
+    for (size_t at = 0; at < byHash.size();) {
+        size_t end = at + 1;
+        while (end < byHash.size() && byHash[end].hash == byHash[at].hash) {
+            ++end;
         }
-        const std::string folded = platform::foldNameCase(name);
-        const size_t hash = hashOf(folded);
-        if (const std::optional<size_t> first = findFirst(hash, folded)) {
-            repeats.emplace_back(i, *first);
-        } else {
-            firstOf.emplace(hash, i);
+        if (end - at > 1) {
+            std::vector<std::pair<std::string, size_t>> firsts; // folded name, its first entry
+            for (size_t k = at; k < end; ++k) {
+                std::string folded = platform::foldNameCase(nameAt(byHash[k].index));
+                auto same = std::find_if(firsts.begin(), firsts.end(),
+                                         [&](const auto& first) { return first.first == folded; });
+                if (same != firsts.end()) {
+                    repeats.emplace_back(byHash[k].index, same->second);
+                } else {
+                    firsts.emplace_back(std::move(folded), byHash[k].index);
+                }
+            }
         }
+        at = end;
     }
+    std::sort(repeats.begin(), repeats.end());
     // The first entry of each name keeps it; a later one takes a number that no entry plans as
     // its own name and no earlier one took.
     // The numbers below the one a name last took stay taken (names are only ever added), so the
