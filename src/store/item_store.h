@@ -121,28 +121,37 @@ static_assert(sizeof(ItemBody) <= 40);
 // The folder parts that texts share ("/home/user/Music/Artist/Album/", "D:\Player\"), each
 // kept once per store with the number of texts that use it. A part that no text uses any more
 // is dropped and its number handed out again, so rebuilding a list does not grow the table.
+// A part takes one block of its own (its users, length and hash, then its bytes) and a place
+// in an open-addressed table of numbers, about 80 bytes for a folder name of 45 where a hash
+// map of strings took 150: a library of many small album folders has many of them.
 class TextPrefixes {
 public:
     // The number of `prefix`, counted as used once more; added when new.
     uint32_t take(std::string_view prefix);
     // One use of `id` less; the prefix goes when none is left.
     void release(uint32_t id);
-    std::string_view text(uint32_t id) const { return *m_entries[id].text; }
+    // Good while the prefix is used: its block never moves.
+    std::string_view text(uint32_t id) const;
     // How many prefixes are in use.
-    size_t size() const { return m_ids.size(); }
+    size_t size() const { return m_live; }
 
 private:
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    static constexpr uint32_t noSlot = 0; // a free place in m_slots; others hold a number + 1
+    struct Header {
+        uint32_t users;
+        uint32_t length;
+        uint32_t hash;
     };
-    struct Entry {
-        const std::string* text = nullptr; // the key in m_ids, which never moves
-        uint32_t users = 0;
-    };
-    std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> m_ids;
-    std::vector<Entry> m_entries; // by number
+    static uint32_t hashOf(std::string_view text);
+    Header header(uint32_t id) const;
+    // The place of `prefix` in m_slots, or of the free place where it would go.
+    size_t slotOf(std::string_view prefix, uint32_t hash) const;
+    void grow();
+
+    std::vector<std::unique_ptr<char[]>> m_blocks; // by number; null for a free number
     std::vector<uint32_t> m_freeIds;
+    std::vector<uint32_t> m_slots; // linear probing; a power of two, at most half full
+    size_t m_live = 0;
 };
 
 struct FdbStore;

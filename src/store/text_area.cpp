@@ -1,6 +1,5 @@
-// The shared folder parts of texts and the area that holds the texts' bytes: chunks of the
-// store's own, freed places kept by size for the next text of that size, and texts too long for
-// a chunk in blocks of their own.
+// The area that holds the texts' bytes: chunks of the store's own, freed places kept by size for
+// the next text of that size, and texts too long for a chunk in blocks of their own.
 #include "store/item_store.h"
 
 #include <algorithm>
@@ -9,34 +8,6 @@
 #include <stdexcept>
 
 namespace store {
-
-uint32_t TextPrefixes::take(std::string_view prefix) {
-    if (auto found = m_ids.find(prefix); found != m_ids.end()) {
-        ++m_entries[found->second].users;
-        return found->second;
-    }
-    const bool reused = !m_freeIds.empty();
-    const uint32_t id = reused ? m_freeIds.back() : static_cast<uint32_t>(m_entries.size());
-    if (!reused) {
-        m_entries.emplace_back();
-    }
-    const std::string& key = m_ids.emplace(std::string(prefix), id).first->first;
-    if (reused) {
-        m_freeIds.pop_back();
-    }
-    m_entries[id] = {&key, 1};
-    return id;
-}
-
-void TextPrefixes::release(uint32_t id) {
-    Entry& entry = m_entries[id];
-    if (--entry.users > 0) {
-        return;
-    }
-    m_ids.erase(m_ids.find(*entry.text));
-    entry.text = nullptr;
-    m_freeIds.push_back(id);
-}
 
 char* TextArea::addToChunk(size_t size, TextPlace& place, size_t length) {
     size = roundedSize(size);

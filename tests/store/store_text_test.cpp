@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <numeric>
+#include <random>
 
 using namespace store;
 
@@ -191,6 +193,37 @@ TEST(StoreTextTrackListTest, RebuildingTheListDoesNotGrowTheTable) {
     std::iota(everyPosition.begin(), everyPosition.end(), 0);
     EXPECT_EQ(removeTrackEntries(listDb, everyPosition), 0);
     EXPECT_EQ(prefixes.size(), 0u);
+}
+
+// The table of shared parts against a plain map, through takes and releases in a random order
+// that grow it, empty it and fill it again, so that removals meet entries that had to probe past
+// others: every part keeps its number and its text while it is used.
+TEST(TextPrefixesTest, TakesAndReleasesMatchAPlainMap) {
+    TextPrefixes prefixes;
+    std::map<std::string, std::pair<uint32_t, int>> expected; // part -> number, users
+    std::mt19937 random(11);
+    for (int step = 0; step < 60000; ++step) {
+        const bool emptying = step / 15000 == 1;
+        const std::string part = "/Music/Artist " + std::to_string(random() % 3000) + "/";
+        auto found = expected.find(part);
+        if (found != expected.end() && (emptying || random() % 3 == 0)) {
+            prefixes.release(found->second.first);
+            if (--found->second.second == 0) {
+                expected.erase(found);
+            }
+        } else if (!emptying) {
+            const uint32_t id = prefixes.take(part);
+            auto [entry, added] = expected.try_emplace(part, id, 0);
+            EXPECT_EQ(entry->second.first, id) << part;
+            ++entry->second.second;
+        }
+        if (step % 1000 == 999) {
+            ASSERT_EQ(prefixes.size(), expected.size()) << step;
+            for (const auto& [text, numberAndUsers] : expected) {
+                ASSERT_EQ(prefixes.text(numberAndUsers.first), text) << step;
+            }
+        }
+    }
 }
 
 } // namespace
