@@ -65,7 +65,7 @@ int fdb_tlNew(TfdbHandle& handle, int item, int mode) {
     }
     list->body()->links.clear();
     if (list->kind == fdbkind::Directory) {
-        indexCleared(*list);
+        indexCleared(store, item);
     }
     return fdbcode::Ok;
 }
@@ -85,7 +85,7 @@ int fdb_tlAdd(TfdbHandle& handle, int list, int item) {
     Link link = store.linkTo(item);
     target->body()->links.pushBack(link);
     if (target->kind == fdbkind::Directory) {
-        indexAddedLink(store, *target, link);
+        indexAddedLink(store, list, link);
     }
     return fdbcode::Ok;
 }
@@ -118,7 +118,7 @@ int fdb_tlDelete(TfdbHandle& handle, int list, int position) {
     }
     Link& link = target->body()->links[position];
     if (target->kind == fdbkind::Directory) {
-        indexRemovedLink(store, *target, link);
+        indexRemovedLink(store, list, link);
     }
     link = Link{};
     return fdbcode::Ok;
@@ -195,8 +195,7 @@ int fdb_omAddItem(TfdbHandle& handle, int mask, const std::string& name, int typ
     if (!handle.store) {
         return fdbcode::NoStore;
     }
-    Item* target = handle.store->liveOfKind(mask, fdbkind::ObjectMask);
-    if (!target) {
+    if (!handle.store->liveOfKind(mask, fdbkind::ObjectMask)) {
         return missingCode(*handle.store, mask);
     }
     std::string fieldName = cutName(name);
@@ -204,12 +203,13 @@ int fdb_omAddItem(TfdbHandle& handle, int mask, const std::string& name, int typ
         return fdbcode::BadArgument;
     }
     std::string folded = platform::foldNameCase(fieldName);
-    for (const MaskField& field : target->body()->fields) {
+    SlimVector<MaskField>& fields = handle.store->extras[mask].fields;
+    for (const MaskField& field : fields) {
         if (field.foldedName == folded) {
             return fdbcode::NameTaken;
         }
     }
-    target->body()->fields.pushBack({std::move(fieldName), std::move(folded), type, i2, i3, i4});
+    fields.pushBack({std::move(fieldName), std::move(folded), type, i2, i3, i4});
     return fdbcode::Ok;
 }
 
@@ -227,10 +227,10 @@ int fdb_oCreate(TfdbHandle& handle, int number, int mask, int /*flag*/) {
     }
     // Creating fields may grow the item table, so items are reached by number, not kept.
     store.items[number].body()->mask = store.linkTo(mask);
-    size_t fieldCount = store.items[mask].body()->fields.size();
+    size_t fieldCount = store.fieldsOf(mask).size();
     store.items[number].body()->links.reserve(fieldCount);
     for (size_t i = 0; i < fieldCount; ++i) {
-        int field = store.allocate(store.items[mask].body()->fields[i].type);
+        int field = store.allocate(store.fieldsOf(mask)[i].type);
         if (field == 0) {
             store.deleteDeep(number);
             return fdbcode::StoreFull;
@@ -269,7 +269,7 @@ int fdb_oGetLinkN(TfdbHandle& handle, int object, const std::string& name, int& 
     if (!store.isLive(target->body()->mask)) {
         return fdbcode::NotFound;
     }
-    const SlimVector<MaskField>& fields = store.items[target->body()->mask.number].body()->fields;
+    const SlimVector<MaskField>& fields = store.fieldsOf(target->body()->mask.number);
     std::string folded = platform::foldNameCase(cutName(name));
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].foldedName == folded) {

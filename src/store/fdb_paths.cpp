@@ -30,7 +30,7 @@ int addNamedItem(FdbStore& store, int parent, const std::string& name, int kind)
     Item& directory = store.items[parent];
     Link link = store.linkTo(number);
     directory.body()->links.pushBack(link);
-    indexAddedLink(store, directory, link);
+    indexAddedLink(store, parent, link);
     return number;
 }
 
@@ -43,7 +43,7 @@ int childDirectory(FdbStore& store, int parent, const std::string& name, int& di
     if (name.empty() || name.find('/') != std::string::npos) {
         return fdbcode::BadArgument;
     }
-    int existing = findNamedLink(store, *parentItem, name);
+    int existing = findNamedLink(store, parent, name);
     if (existing != 0) {
         if (store.items[existing].kind != fdbkind::Directory) {
             return fdbcode::NameTaken;
@@ -111,8 +111,7 @@ int fdb_d2GetR(TfdbHandle& handle, const std::string& path, int& item, int root,
     }
     int current = root;
     for (const std::string& name : pathNames(path)) {
-        Item* directory = store.liveOfKind(current, fdbkind::Directory);
-        current = directory ? findNamedLink(store, *directory, name) : 0;
+        current = store.liveOfKind(current, fdbkind::Directory) ? findNamedLink(store, current, name) : 0;
         if (current == 0) {
             return fdbcode::NotFound;
         }
@@ -165,7 +164,7 @@ int fdb_dsWriteV(TfdbHandle& handle, const std::string& path, const StoreValue& 
     if (int code = forceDirectories(store, names, names.size() - 1, root, parent); code > 0) {
         return code;
     }
-    int item = findNamedLink(store, store.items[parent], names.back());
+    int item = findNamedLink(store, parent, names.back());
     if (item == 0) {
         item = addNamedItem(store, parent, names.back(), fdbkind::Value);
         if (item == 0) {

@@ -10,16 +10,17 @@ bool isCreatableKind(int kind) {
            kind == fdbkind::Text || kind == fdbkind::Object || isDataKind(kind);
 }
 
-NameIndex& indexOf(Item& directory) {
-    return *directory.body()->extra->index;
+// The name index of directory `number`, which every directory has from its creation or load.
+NameIndex& indexOf(FdbStore& store, int directory) {
+    return *store.extras.at(directory).index;
 }
 
-void rebuildIndex(FdbStore& store, Item& directory) {
-    NameIndex& index = indexOf(directory);
+void rebuildIndex(FdbStore& store, int directory) {
+    NameIndex& index = indexOf(store, directory);
     index.byName.clear();
     index.doubles = 0;
     index.stale = false;
-    for (Link link : directory.body()->links) {
+    for (Link link : store.items[directory].body()->links) {
         if (!store.isLive(link)) {
             continue;
         }
@@ -93,28 +94,22 @@ void Item::dropBody() {
 
 const std::string& itemName(const FdbStore& store, int number) {
     static const std::string none;
-    const Item& item = store.items[number];
-    if (const ItemBody* body = item.body()) {
-        return body->extra ? body->extra->name : none;
-    }
-    const auto found = store.dataNames.find(number);
-    return found == store.dataNames.end() ? none : found->second;
+    const ItemExtra* extra = store.extraOf(number);
+    return extra ? extra->name : none;
 }
 
 void setItemName(FdbStore& store, int number, std::string name) {
-    ItemBody* body = store.items[number].body();
-    if (body == nullptr) {
-        if (name.empty()) {
-            store.dataNames.erase(number);
-        } else {
-            store.dataNames[number] = std::move(name);
-        }
-        return;
+    if (ItemExtra* extra = store.extraOf(number)) {
+        extra->name = std::move(name);
+    } else if (!name.empty()) {
+        store.extras[number].name = std::move(name);
     }
-    if (!body->extra) {
-        body->extra = std::make_unique<ItemExtra>();
-    }
-    body->extra->name = std::move(name);
+}
+
+const SlimVector<MaskField>& FdbStore::fieldsOf(int number) const {
+    static const SlimVector<MaskField> none;
+    const ItemExtra* extra = extraOf(number);
+    return extra ? extra->fields : none;
 }
 
 int FdbStore::firstFree() {
@@ -151,10 +146,9 @@ int FdbStore::create(int number, int kind) {
     clearValue(number);
     item.kind = static_cast<uint8_t>(kind);
     if (carriesBody(kind)) {
-        ItemBody& body = item.makeBody();
+        item.makeBody();
         if (kind == fdbkind::Directory) {
-            body.extra = std::make_unique<ItemExtra>();
-            body.extra->index = std::make_unique<NameIndex>();
+            extras[number].index = std::make_unique<NameIndex>();
         }
     }
     return fdbcode::Ok;
@@ -179,19 +173,19 @@ void FdbStore::deleteDeep(int number) {
         }
         item.dropBody();
         clearValue(link.number);
-        dataNames.erase(link.number);
+        extras.erase(link.number);
         item.kind = fdbkind::Free;
         ++item.generation;
         freeNumbers.push_back(link.number);
     }
 }
 
-void indexAddedLink(FdbStore& store, Item& directory, Link link) {
+void indexAddedLink(FdbStore& store, int directory, Link link) {
     const std::string& name = itemName(store, link.number);
     if (name.empty()) {
         return;
     }
-    NameIndex& index = indexOf(directory);
+    NameIndex& index = indexOf(store, directory);
     auto [entry, added] = index.byName.try_emplace(platform::foldNameCase(name), link);
     if (added) {
         return;
@@ -204,7 +198,7 @@ void indexAddedLink(FdbStore& store, Item& directory, Link link) {
     }
 }
 
-void indexRemovedLink(FdbStore& store, Item& directory, Link link) {
+void indexRemovedLink(FdbStore& store, int directory, Link link) {
     if (!store.isLive(link)) {
         return;
     }
@@ -212,7 +206,7 @@ void indexRemovedLink(FdbStore& store, Item& directory, Link link) {
     if (name.empty()) {
         return;
     }
-    NameIndex& index = indexOf(directory);
+    NameIndex& index = indexOf(store, directory);
     if (index.doubles > 0) {
         index.stale = true; // which link now carries the name is decided by the next rebuild
         return;
@@ -224,12 +218,12 @@ void indexRemovedLink(FdbStore& store, Item& directory, Link link) {
     }
 }
 
-void indexCleared(Item& directory) {
-    indexOf(directory) = NameIndex{};
+void indexCleared(FdbStore& store, int directory) {
+    indexOf(store, directory) = NameIndex{};
 }
 
-int findNamedLink(FdbStore& store, Item& directory, const std::string& name) {
-    NameIndex& index = indexOf(directory);
+int findNamedLink(FdbStore& store, int directory, const std::string& name) {
+    NameIndex& index = indexOf(store, directory);
     if (index.stale) {
         rebuildIndex(store, directory);
     }

@@ -100,23 +100,22 @@ private:
     std::unique_ptr<std::vector<T>> m_items;
 };
 
-// What few items have: a name (directories, masks, named values, the odd named item of a
-// file) and a directory's name index.
+// What few items have, kept by the store apart from the items: a name (directories, masks,
+// named values, the odd named item of a file), a directory's name index, a mask's fields.
 struct ItemExtra {
     std::string name;
     std::unique_ptr<NameIndex> index;
+    SlimVector<MaskField> fields;
 };
 
-// What directories, link lists, masks and objects carry beyond a value (and named values their
-// name); kept apart so that the many text and value items stay small. A track entry's object
-// needs only links and mask, so the rest sits behind pointers and the body takes 40 bytes.
+// What directories, link lists, masks and objects carry beyond a value; kept apart so that the
+// many text and value items stay small. A track entry's object needs only its links and its
+// mask, so that is all a body holds: 24 bytes, 32 of the allocator's.
 struct ItemBody {
     LinkArray links; // directory and list links; an object's fields in mask order
     Link mask;       // an object's mask
-    SlimVector<MaskField> fields;
-    std::unique_ptr<ItemExtra> extra;
 };
-static_assert(sizeof(ItemBody) <= 40);
+static_assert(sizeof(ItemBody) <= 24);
 
 // The folder parts that texts share ("/home/user/Music/Artist/Album/", "D:\Player\"), each
 // kept once per store with the number of texts that use it. A part that no text uses any more
@@ -232,7 +231,7 @@ private:
 // integer in place, a text as its place in the store's TextArea (none for ""), whose folder
 // part, when it has one, is a number in the store's TextPrefixes. Directories, link lists, masks
 // and objects hold no value, so the same eight bytes point to their body, which the item owns.
-// A data item's name, which few have, is kept by the store (FdbStore::dataNames). The members'
+// Names, which few items have, are kept by the store (FdbStore::extras). The members'
 // order keeps the item small. Texts are set and cleared through the store (FdbStore::setText and
 // the like), which keeps the area.
 class Item {
@@ -298,9 +297,19 @@ struct FdbStore {
     std::vector<int32_t> freeNumbers; // may hold numbers taken since; skipped when met
     TextPrefixes prefixes;            // the folder parts of the items' texts
     TextArea texts;                   // the items' texts
-    // The names of the few named text and value items, by number (the other kinds keep their
-    // name in their body).
-    std::unordered_map<int32_t, std::string> dataNames;
+    // Names, directories' name indexes and masks' fields, by number: few items have any.
+    std::unordered_map<int32_t, ItemExtra> extras;
+
+    ItemExtra* extraOf(int number) {
+        auto found = extras.find(number);
+        return found == extras.end() ? nullptr : &found->second;
+    }
+    const ItemExtra* extraOf(int number) const {
+        auto found = extras.find(number);
+        return found == extras.end() ? nullptr : &found->second;
+    }
+    // The fields of mask `number`; none when it has none.
+    const SlimVector<MaskField>& fieldsOf(int number) const;
 
     bool isLive(int number) const {
         return number > 0 && static_cast<size_t>(number) < items.size() &&
@@ -346,14 +355,13 @@ bool hasLinkList(int kind); // directories and link lists
 bool isFieldType(int kind); // what a mask field may be: directory, list, text, value
 std::string cutName(const std::string& name);
 const std::string& itemName(const FdbStore& store, int number);
-// Names item `number`: in its body, or for a text or value in the store's dataNames.
 void setItemName(FdbStore& store, int number, std::string name);
 
 // Name index maintenance and look-up for directories.
-void indexAddedLink(FdbStore& store, Item& directory, Link link);
-void indexRemovedLink(FdbStore& store, Item& directory, Link link);
-void indexCleared(Item& directory);
+void indexAddedLink(FdbStore& store, int directory, Link link);
+void indexRemovedLink(FdbStore& store, int directory, Link link);
+void indexCleared(FdbStore& store, int directory);
 // The live item that `directory` links under `name` (any case), or 0.
-int findNamedLink(FdbStore& store, Item& directory, const std::string& name);
+int findNamedLink(FdbStore& store, int directory, const std::string& name);
 
 } // namespace store

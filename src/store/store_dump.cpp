@@ -40,7 +40,7 @@ std::string itemLine(const FdbStore& store, int number) {
     case fdbkind::LinkList:
         return line + "list" + named + " (" + plural(item.body()->links.size(), "link") + ")";
     case fdbkind::ObjectMask:
-        return line + "mask" + named + " (" + plural(item.body()->fields.size(), "field") + ")";
+        return line + "mask" + named + " (" + plural(store.fieldsOf(number).size(), "field") + ")";
     case fdbkind::Object:
         return line + "object" + named + " of mask " +
                std::to_string(store.isLive(item.body()->mask) ? item.body()->mask.number : 0) + " (" +
@@ -56,7 +56,7 @@ std::string itemLine(const FdbStore& store, int number) {
 std::vector<std::string> fieldLabels(const FdbStore& store, const Item& object) {
     std::vector<std::string> labels(object.body()->links.size());
     if (store.isLive(object.body()->mask)) {
-        const auto& fields = store.items[object.body()->mask.number].body()->fields;
+        const auto& fields = store.fieldsOf(object.body()->mask.number);
         for (size_t i = 0; i < labels.size() && i < fields.size(); ++i) {
             labels[i] = fields[i].name;
         }
@@ -102,7 +102,7 @@ private:
         m_out << prefix << itemLine(m_store, number) << '\n';
         const Item& item = m_store.items[number];
         if (item.kind == fdbkind::ObjectMask) {
-            for (const MaskField& field : item.body()->fields) {
+            for (const MaskField& field : m_store.fieldsOf(number)) {
                 m_out << prefix << "  field " << quoteText(field.name) << " type " << field.type << " ("
                       << field.i2 << ", " << field.i3 << ", " << field.i4 << ")\n";
             }

@@ -131,7 +131,7 @@ void readItem(Reader& in, uint32_t itemCount, FdbStore& store, int number) {
         return;
     }
     item.makeBody();
-    if (!name.empty() || kind == fdbkind::Directory) {
+    if (!name.empty()) {
         setItemName(store, number, std::string(name));
     }
     if (kind == fdbkind::Object) {
@@ -142,13 +142,13 @@ void readItem(Reader& in, uint32_t itemCount, FdbStore& store, int number) {
         item.body()->mask = {static_cast<int32_t>(mask), 0};
     }
     if (kind == fdbkind::ObjectMask) {
-        readFields(in, item.body()->fields);
+        readFields(in, store.extras[number].fields);
     } else if (!isDataKind(kind)) {
         readLinks(in, itemCount, item.body()->links);
     }
     if (kind == fdbkind::Directory) {
-        item.body()->extra->index = std::make_unique<NameIndex>();
-        item.body()->extra->index->stale = true;
+        NameIndex& index = *(store.extras[number].index = std::make_unique<NameIndex>());
+        index.stale = true;
     }
 }
 
@@ -310,8 +310,9 @@ std::string encodeStore(const FdbStore& store) {
             put<uint32_t>(payload, numberOf(item.body()->mask));
         }
         if (item.kind == fdbkind::ObjectMask) {
-            put<uint32_t>(payload, static_cast<uint32_t>(item.body()->fields.size()));
-            for (const MaskField& field : item.body()->fields) {
+            const SlimVector<MaskField>& fields = store.fieldsOf(static_cast<int>(n));
+            put<uint32_t>(payload, static_cast<uint32_t>(fields.size()));
+            for (const MaskField& field : fields) {
                 putName(payload, field.name);
                 put<int32_t>(payload, field.type);
                 put<int32_t>(payload, field.i2);

@@ -191,7 +191,7 @@ TEST_F(ObjectModelTest, ClearDeletesLinkedItems) {
 // The fields a mask holds, as "name type i2 i3 i4".
 StringList maskFields(TfdbObject& db, int mask) {
     StringList fields;
-    for (const MaskField& f : db.Handle.store->items[mask].body()->fields) {
+    for (const MaskField& f : db.Handle.store->fieldsOf(mask)) {
         fields.push_back(f.name + " " + std::to_string(f.type) + " " + std::to_string(f.i2) + " " +
                          std::to_string(f.i3) + " " + std::to_string(f.i4));
     }
