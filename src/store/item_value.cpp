@@ -1,4 +1,4 @@
-// The compact parts of items: link arrays, and the value an item keeps in its own 24 bytes (its
+// The compact parts of items: link arrays, and the value an item keeps in its own 16 bytes (its
 // text in the store's text area, text_area.cpp), set, cleared and compacted through the store.
 #include "store/item_store.h"
 
