@@ -72,9 +72,14 @@ struct FolderIndex {
     Clock::time_point stampSeen; // when `stamp` was last found to be the folder's
     // Folded name -> every name of the folder that folds to it (almost always one).
     std::unordered_map<std::string, std::vector<HostName>> names;
-    // Stem and extension -> the number firstFreeNumberedPath last found free for them. Every
-    // number below it was taken then and, while no name leaves the index, still is.
+    // Stem and extension (numberKey) -> the number firstFreeNumberedPath last found free for
+    // them. Every number below it was taken then and, until a numbered form of them leaves the
+    // index, still is.
     std::unordered_map<std::string, int64_t> lastFreeNumber;
+
+    static std::string numberKey(std::string_view stem, std::string_view ext) {
+        return foldNameCase(stem) + '/' + foldNameCase(ext);
+    }
 
     void add(std::string_view name, EntryKind kind) {
         auto& spellings = names[foldNameCase(name)];
@@ -87,7 +92,7 @@ struct FolderIndex {
         }
     }
     void remove(std::string_view name) {
-        lastFreeNumber.clear();
+        forgetNumbersFreedBy(name);
         auto found = names.find(foldNameCase(name));
         if (found == names.end()) {
             return;
@@ -95,6 +100,20 @@ struct FolderIndex {
         std::erase_if(found->second, [&](const HostName& h) { return h.name == name; });
         if (found->second.empty()) {
             names.erase(found);
+        }
+    }
+    // A name that leaves the folder gives back its number if it is "<stem> (<n>)<ext>" for any
+    // split of it; the temporary names that each copy renames away give back none.
+    void forgetNumbersFreedBy(std::string_view name) {
+        for (size_t open = name.find(" ("); open != std::string_view::npos && !lastFreeNumber.empty();
+             open = name.find(" (", open + 1)) {
+            size_t close = open + 2;
+            while (close < name.size() && name[close] >= '0' && name[close] <= '9') {
+                ++close;
+            }
+            if (close > open + 2 && close < name.size() && name[close] == ')') {
+                lastFreeNumber.erase(numberKey(name.substr(0, open), name.substr(close + 1)));
+            }
         }
     }
     const std::vector<HostName>* spellingsOf(std::string_view name) const {
@@ -299,7 +318,7 @@ std::string firstFreeNumberedPath(std::string_view base, std::string_view ext) {
         auto& indexes = detail::nameIndexes();
         std::lock_guard lock(indexes.mutex);
         if (detail::FolderIndex* index = indexes.current(hostFolder)) {
-            int64_t& last = index->lastFreeNumber[stem + '/' + hostExt];
+            int64_t& last = index->lastFreeNumber[detail::FolderIndex::numberKey(stem, hostExt)];
             for (int64_t n = std::max<int64_t>(last, 1);; ++n) {
                 if (!detail::namesFile(hostFolder, *index, stem + " (" + std::to_string(n) + ")" + hostExt)) {
                     last = n;
