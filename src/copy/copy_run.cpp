@@ -11,6 +11,7 @@
 #include "plan/run_names.h"
 #include "platform/files.h"
 #include "platform/shown_paths.h"
+#include "sources/file_probes.h"
 #include "store/track_list.h"
 #include "texts/text_table.h"
 
@@ -302,6 +303,10 @@ char destDriveLetter(std::string_view destFolder) {
 
 void ScanSources(store::TfdbObject& listDb, RunState& run, ProgressDisplay& display,
                  std::vector<int64_t>* lengths) {
+    // The sources are opened and measured a block at a time on the probe threads, two files at
+    // once (each still opened with all sharing denied, one open at a time per file); the bar
+    // moves after each block.
+    constexpr int ScanBlock = 4096;
     display.view().setPhaseTitle(texts::GetText(123));
     display.LogLine(texts::GetText(124));
     run.TotalBytes = 0;
@@ -312,20 +317,31 @@ void ScanSources(store::TfdbObject& listDb, RunState& run, ProgressDisplay& disp
         lengths->assign(run.EntryCount, -1);
     }
     display.SetFileBar(0);
-    for (int i = 0; i < run.EntryCount; ++i) {
-        std::string source = store::readTrackField(listDb, i, store::TrackField::OrigFileName).toText();
-        display.SetFileBar(doneFraction(i, run.EntryCount));
-        // The open tells most sources apart; only one that fails to open is looked at again.
-        int64_t length = platform::exclusiveFileLength(source);
-        if (length < 0) {
-            ++(platform::fileExists(source) ? run.UnreadableCount : run.MissingCount);
-            continue;
+    std::vector<std::string> sources;
+    for (int first = 0; first < run.EntryCount; first += ScanBlock) {
+        const int end = std::min(run.EntryCount, first + ScanBlock);
+        sources.clear();
+        sources::FileProbes probes(true, static_cast<size_t>(end - first));
+        for (int i = first; i < end; ++i) {
+            sources.push_back(store::readTrackField(listDb, i, store::TrackField::OrigFileName).toText());
+            probes.add(sources.back());
         }
-        run.TotalBytes += length;
-        if (lengths) {
-            (*lengths)[i] = length;
+        probes.finish();
+        for (int i = first; i < end; ++i) {
+            // The open tells most sources apart; only one that fails to open is looked at again.
+            const int64_t length = probes.answer(static_cast<size_t>(i - first));
+            if (length < 0) {
+                ++(platform::fileExists(sources[static_cast<size_t>(i - first)]) ? run.UnreadableCount
+                                                                                    : run.MissingCount);
+                continue;
+            }
+            run.TotalBytes += length;
+            if (lengths) {
+                (*lengths)[i] = length;
+            }
+            store::setTrackField(listDb, i, store::TrackField::Size, store::sizeValue(length));
         }
-        store::setTrackField(listDb, i, store::TrackField::Size, store::sizeValue(length));
+        display.SetFileBar(doneFraction(end, run.EntryCount));
     }
     display.SetFileBar(1);
     logScanCounts(run, display);

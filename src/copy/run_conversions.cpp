@@ -78,7 +78,9 @@ bool RunConversions::flushesEachFile() const {
 
 bool RunConversions::start(int index, const std::string& sourceHost) {
     auto partial = std::make_unique<platform::PartialFile>();
-    if (!partial->open(platform::ResolvedPath(m_entries.destNames[static_cast<size_t>(index)]))) {
+    // The converter writes the file by its name.
+    if (!partial->open(platform::ResolvedPath(m_entries.destNames[static_cast<size_t>(index)])) ||
+        partial->tempHostPath().empty()) {
         return false;
     }
     m_pool->submit(static_cast<size_t>(index), convert::ConvertJob{.sourcePath = sourceHost,

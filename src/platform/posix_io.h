@@ -58,6 +58,17 @@ bool failWithErrno();
 int createTempBeside(const std::string& folder, std::string_view name, std::string& tempPath,
                      uint64_t* volume = nullptr);
 
+// Creates a file in `folder` that has no name yet (O_TMPFILE), opened O_RDWR | O_CLOEXEC with
+// mode 0666 (the umask applies): while it has none, no other program sees it and a killed writer
+// leaves nothing behind. -1 where the folder's file system makes no such files (remembered for
+// the folder) or on any other failure; the caller then makes a named one, whose failure says
+// why. `volume` (may be null) gets the volume (st_dev) of the new file.
+int createUnnamedIn(const std::string& folder, uint64_t* volume = nullptr);
+
+// Gives the file open at `fd` the host path `path` as a new link, never replacing what stands
+// there (EEXIST), keeping the folder's name index current; false with errno.
+bool linkKeepingIndex(int fd, const std::string& path);
+
 // True for a name that createTempBeside makes: ".<name>.tw-partial-" and six letters or digits.
 bool isPartialFileName(std::string_view name);
 

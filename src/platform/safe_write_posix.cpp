@@ -221,7 +221,10 @@ bool PartialFileAccess::open(PartialFile& partial, const std::string& hostDest, 
         return false;
     }
     std::string tempPath;
-    int fd = createTempBeside(folder, name, tempPath, &partial.m_volume);
+    int fd = createUnnamedIn(folder, &partial.m_volume);
+    if (fd < 0) {
+        fd = createTempBeside(folder, name, tempPath, &partial.m_volume);
+    }
     if (fd < 0) {
         return false;
     }
@@ -263,13 +266,28 @@ bool PartialFile::commit(ExistingFile existing, const TakenNameRoutine& onTaken,
     }
     detail::UniqueFd lock;
     bool done = detail::closeKeepingLock(std::exchange(m_file, InvalidFile), lock);
+    // The check reads the copy by its name: a file without one is given its temporary name.
+    if (done && check && m_tempPath.empty()) {
+        done = nameTemp(lock.get());
+    }
     if (done && check && !check(toProgramPath(m_tempPath))) {
         discard();
         detail::setLastErrorText("The copy was refused by its check");
         errno = EIO;
         return false;
     }
-    if (done && existing == ExistingFile::Replace) {
+    const bool unnamed = m_tempPath.empty();
+    if (done && unnamed && existing == ExistingFile::Replace) {
+        // A link never replaces: a file that stands at the name is replaced by a rename, from the
+        // temporary name.
+        done = detail::linkKeepingIndex(lock.get(), m_destPath) ||
+               (errno == EEXIST && nameTemp(lock.get()) &&
+                detail::renameKeepingIndex(m_tempPath, m_destPath, false));
+    } else if (done && unnamed) {
+        done = detail::putUnderFreeName(m_destName, m_destPath, onTaken, [&lock](const std::string& hostDest) {
+            return detail::linkKeepingIndex(lock.get(), hostDest);
+        });
+    } else if (done && existing == ExistingFile::Replace) {
         done = detail::renameKeepingIndex(m_tempPath, m_destPath, false);
     } else if (done) {
         done = detail::putUnderFreeName(m_destName, m_destPath, onTaken, [this](const std::string& hostDest) {
@@ -283,6 +301,32 @@ bool PartialFile::commit(ExistingFile existing, const TakenNameRoutine& onTaken,
     discard();
     errno = error;
     return done || detail::failWithErrno();
+}
+
+const std::string& PartialFile::tempHostPath() {
+    if (m_file != InvalidFile && m_tempPath.empty()) {
+        nameTemp(m_file);
+    }
+    return m_tempPath;
+}
+
+// Locked first, so that a clean-up of the folder never takes it for a file a killed writer left.
+bool PartialFile::nameTemp(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        return false;
+    }
+    auto [folder, name] = detail::splitHostFolder(m_destPath);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string tempPath = detail::joinHostPath(folder, detail::partialName(name));
+        if (detail::linkKeepingIndex(fd, tempPath)) {
+            m_tempPath = std::move(tempPath);
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
 }
 
 void PartialFile::discard() {

@@ -104,10 +104,14 @@ bool copyModificationTime(FileHandle from, FileHandle to);
 
 // A destination file under construction. open() creates the temporary file beside `dest`;
 // handle() is written with writeFile() (files.h); commit() puts it at `dest`; anything else
-// (discard(), a failed commit, destruction) removes it. While open, an existing file at `dest`
-// is held open with all sharing denied, so another process cannot take it meanwhile, and the
-// temporary file is held locked (flock) until it stands at its final name, so that a run that
-// cleans the folder (removeAbandonedPartialFiles) tells it from one a killed process left.
+// (discard(), a failed commit, destruction) removes it. Where the file system makes files
+// without a name (O_TMPFILE: ext4, tmpfs, btrfs, xfs), the temporary file has none until it is
+// complete: commit() links it in at `dest`, and a killed process leaves nothing behind. Elsewhere
+// (FAT, FUSE), and whenever it must be read or written by name, it has the name
+// ".<name>.tw-partial-XXXXXX" and is held locked (flock) until it stands at its final name, so
+// that a run that cleans the folder (removeAbandonedPartialFiles) tells it from one a killed
+// process left. While open, an existing file at `dest` is held open with all sharing denied, so
+// another process cannot take it meanwhile.
 class PartialFile {
 public:
     PartialFile() = default;
@@ -123,19 +127,25 @@ public:
     bool open(const ResolvedPath& dest, FileHandle source = InvalidFile);
     FileHandle handle() const { return m_file; }
     // The temporary file's host path, for a writer that opens it by name (the converter); ""
-    // while nothing is open. The file must be written whole before commit.
-    const std::string& tempHostPath() const { return m_tempPath; }
-    // Closes the file (an error reported at close fails the commit) and renames it to `dest`:
-    // over an existing file with Replace; with Keep never over anything that stands at `dest` by
-    // then, asking `onTaken` (may be empty) for another name. On failure the temporary file is
-    // removed and `dest` is as it was. `check` (may be empty) is asked after the close and
-    // before the rename (see WrittenCopyCheck); its refusal fails the commit with errno EIO.
+    // while nothing is open, or when no name could be given (errno says why). A file made
+    // without a name (see below) is given its temporary name now. The file must be written
+    // whole before commit.
+    const std::string& tempHostPath();
+    // Closes the file (an error reported at close fails the commit) and puts it at `dest` (a
+    // rename, or the link of a file without a name): over an existing file with Replace; with
+    // Keep never over anything that stands at `dest` by then, asking `onTaken` (may be empty)
+    // for another name. On failure the temporary file is removed and `dest` is as it was.
+    // `check` (may be empty) is asked after the close and before the file takes `dest`, with
+    // the file at its temporary name (see WrittenCopyCheck); its refusal fails the commit with
+    // errno EIO.
     bool commit(ExistingFile existing, const TakenNameRoutine& onTaken = {},
                 const WrittenCopyCheck& check = {});
     void discard();
 
 private:
     friend struct detail::PartialFileAccess;
+    // Gives the file without a name, open at `fd`, its temporary name beside the destination.
+    bool nameTemp(int fd);
 
     FileHandle m_file = InvalidFile;
     FileHandle m_heldDest = InvalidFile; // the existing destination, locked until the end

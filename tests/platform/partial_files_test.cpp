@@ -21,10 +21,11 @@ std::vector<std::string> namesOn(const TempDrive& drive) {
 }
 
 // A second process that opens a partial file for D:\big.mp3, writes into it and waits to be
-// killed, the way a copy killed with kill -9 ends.
+// killed, the way a copy killed with kill -9 ends. A `named` one has its temporary name, as a
+// converter's has (and every one on a drive without unnamed files); the others have none.
 class PartialWriter {
 public:
-    PartialWriter() {
+    explicit PartialWriter(bool named) {
         int ready[2];
         if (::pipe(ready) != 0) {
             return;
@@ -33,7 +34,8 @@ public:
         if (m_pid == 0) {
             ::close(ready[0]);
             platform::PartialFile partial;
-            char answer = partial.open("D:\\big.mp3") && platform::writeFile(partial.handle(), "half", 4) == 4
+            char answer = partial.open("D:\\big.mp3") && (!named || !partial.tempHostPath().empty()) &&
+                                  platform::writeFile(partial.handle(), "half", 4) == 4
                               ? 'y'
                               : 'n';
             if (::write(ready[1], &answer, 1) == 1) {
@@ -62,15 +64,24 @@ private:
 };
 
 // A partial file whose writer was killed goes at the next clean-up of its folder; one that a
-// live process writes, in this process or another, stays, and so do other hidden names.
+// live process writes, in this process or another, stays, and so do other hidden names. A file
+// written without a name is never seen in the folder, and its killed writer leaves nothing.
 TEST_F(TransferTest, AbandonedPartialFilesGoWhenTheirWriterIsGone) {
     d.writeFile(".big.mp3.tw-partial-short", "not ours: the tail is not six characters");
     d.writeFile(".notes.txt", "hidden, not a partial file");
     d.makeFolder(".album.tw-partial-ABC123");
-    PartialWriter other;
+    const auto decoys = namesOn(d);
+    PartialWriter unnamed(false);
+    ASSERT_TRUE(unnamed.writing());
+    EXPECT_EQ(namesOn(d), decoys);
+    unnamed.kill();
+    EXPECT_EQ(namesOn(d), decoys);
+
+    PartialWriter other(true);
     ASSERT_TRUE(other.writing());
     platform::PartialFile own;
     ASSERT_TRUE(own.open("D:\\own.mp3"));
+    ASSERT_FALSE(own.tempHostPath().empty());
     const auto before = namesOn(d);
     ASSERT_EQ(before.size(), 6u) << "song.mp3, the three decoys and two partial files";
 
