@@ -332,7 +332,7 @@ void ScanSources(store::TfdbObject& listDb, RunState& run, ProgressDisplay& disp
             const int64_t length = probes.answer(static_cast<size_t>(i - first));
             if (length < 0) {
                 ++(platform::fileExists(sources[static_cast<size_t>(i - first)]) ? run.UnreadableCount
-                                                                                    : run.MissingCount);
+                                                                                 : run.MissingCount);
                 continue;
             }
             run.TotalBytes += length;

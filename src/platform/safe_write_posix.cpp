@@ -284,9 +284,10 @@ bool PartialFile::commit(ExistingFile existing, const TakenNameRoutine& onTaken,
                (errno == EEXIST && nameTemp(lock.get()) &&
                 detail::renameKeepingIndex(m_tempPath, m_destPath, false));
     } else if (done && unnamed) {
-        done = detail::putUnderFreeName(m_destName, m_destPath, onTaken, [&lock](const std::string& hostDest) {
-            return detail::linkKeepingIndex(lock.get(), hostDest);
-        });
+        done =
+            detail::putUnderFreeName(m_destName, m_destPath, onTaken, [&lock](const std::string& hostDest) {
+                return detail::linkKeepingIndex(lock.get(), hostDest);
+            });
     } else if (done && existing == ExistingFile::Replace) {
         done = detail::renameKeepingIndex(m_tempPath, m_destPath, false);
     } else if (done) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -378,6 +379,49 @@ TEST_F(TransferTest, PartialFileCommitsReplacesOrLeavesNothing) {
     EXPECT_EQ(d.readFile("old.mp3"), "abc");
     EXPECT_EQ(modified(d.hostPath("old.mp3")).tv_nsec, SourceTime.tv_nsec);
     EXPECT_EQ(files().size(), before.size());
+}
+
+// Where the file system makes files without a name (the test drive's does), nothing of the file
+// shows in the folder while it is written; at the commit a name taken meanwhile stays under Keep
+// (the routine's next name is taken) and is replaced under Replace, and a check reads the
+// complete file under its temporary name before the file takes its own.
+TEST_F(TransferTest, FileWithoutANameTakesOneOnlyAtTheCommit) {
+    auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& [name, content] : files()) {
+            found.push_back(name);
+        }
+        return found;
+    };
+    auto written = [&](const std::string& name) {
+        const auto before = names();
+        auto partial = std::make_unique<platform::PartialFile>();
+        EXPECT_TRUE(partial->open("D:\\" + name));
+        EXPECT_EQ(platform::writeFile(partial->handle(), "new", 3), 3);
+        EXPECT_EQ(names(), before) << name;
+        return partial;
+    };
+    auto kept = written("a.mp3");
+    d.writeFile("a.mp3", "other");
+    ASSERT_TRUE(kept->commit(platform::ExistingFile::Keep,
+                             [](const std::string&) { return std::optional<std::string>("D:\\a (1).mp3"); }));
+    auto replacing = written("b.mp3");
+    d.writeFile("b.mp3", "other");
+    ASSERT_TRUE(replacing->commit(platform::ExistingFile::Replace));
+    std::vector<std::string> checked;
+    auto checkedOne = written("c.mp3");
+    ASSERT_TRUE(checkedOne->commit(platform::ExistingFile::Keep, {}, [&](const std::string& copy) {
+        checked.push_back(d.readFile(copy.substr(3)));
+        EXPECT_TRUE(platform::detail::isPartialFileName(copy.substr(3))) << copy;
+        EXPECT_FALSE(d.exists("c.mp3"));
+        return true;
+    }));
+
+    EXPECT_EQ(checked, std::vector<std::string>{"new"});
+    auto after = files();
+    after.erase("song.mp3");
+    EXPECT_EQ(after, (std::map<std::string, std::string>{
+                         {"a.mp3", "other"}, {"a (1).mp3", "new"}, {"b.mp3", "new"}, {"c.mp3", "new"}}));
 }
 
 // Where the file system has no RENAME_NOREPLACE, the fallback still never replaces.
