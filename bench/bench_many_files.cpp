@@ -3,7 +3,8 @@
 // - flat: N files of 1 KB in one folder copied into one destination folder
 //   (`tunewagon-cli --folder S D --flat --no-playlist`), N = 1,000 to 16,000, in the system-copy
 //   mode and the program's own copy, beside `cp -r` and `rsync -a` (which, like the program,
-//   writes each file under a temporary name and renames it: the peer for safety). The goal is
+//   never lets a file stand at its name half-written: it writes each file under a temporary
+//   name and renames it; the peer for safety). The goal is
 //   the system copy's time at most 1.5x cp's. The growth factor from 1,000 to 16,000 files
 //   shows whether the cost per file stays flat (16 for 16x the files; a quadratic lookup gives
 //   hundreds).
