@@ -69,6 +69,13 @@ int createUnnamedIn(const std::string& folder, uint64_t* volume = nullptr);
 // there (EEXIST), keeping the folder's name index current; false with errno.
 bool linkKeepingIndex(int fd, const std::string& path);
 
+// After a link of a file without a name was refused: createUnnamedIn makes none from now on.
+void stopUnnamedFiles();
+
+// Test hook: while set, linkKeepingIndex refuses every link with EPERM, as a confinement that
+// forbids links does; setting it either way lets createUnnamedIn make such files again.
+void setUnnamedLinksRefusedForTesting(bool refused);
+
 // True for a name that createTempBeside makes: ".<name>.tw-partial-" and six letters or digits.
 bool isPartialFileName(std::string_view name);
 

@@ -268,7 +268,7 @@ bool PartialFile::commit(ExistingFile existing, const TakenNameRoutine& onTaken,
     bool done = detail::closeKeepingLock(std::exchange(m_file, InvalidFile), lock);
     // The check reads the copy by its name: a file without one is given its temporary name.
     if (done && check && m_tempPath.empty()) {
-        done = nameTemp(lock.get());
+        done = nameClosedTemp(lock);
     }
     if (done && check && !check(toProgramPath(m_tempPath))) {
         discard();
@@ -276,21 +276,21 @@ bool PartialFile::commit(ExistingFile existing, const TakenNameRoutine& onTaken,
         errno = EIO;
         return false;
     }
-    const bool unnamed = m_tempPath.empty();
-    if (done && unnamed && existing == ExistingFile::Replace) {
-        // A link never replaces: a file that stands at the name is replaced by a rename, from the
-        // temporary name.
-        done = detail::linkKeepingIndex(lock.get(), m_destPath) ||
-               (errno == EEXIST && nameTemp(lock.get()) &&
-                detail::renameKeepingIndex(m_tempPath, m_destPath, false));
-    } else if (done && unnamed) {
-        done =
-            detail::putUnderFreeName(m_destName, m_destPath, onTaken, [&lock](const std::string& hostDest) {
-                return detail::linkKeepingIndex(lock.get(), hostDest);
-            });
-    } else if (done && existing == ExistingFile::Replace) {
+    bool placed = false;
+    if (done && m_tempPath.empty()) {
+        placed = existing == ExistingFile::Replace
+                     ? detail::linkKeepingIndex(lock.get(), m_destPath)
+                     : detail::putUnderFreeName(m_destName, m_destPath, onTaken,
+                                                [&lock](const std::string& hostDest) {
+                                                    return detail::linkKeepingIndex(lock.get(), hostDest);
+                                                });
+        // A link never replaces, and may be refused where renames are not: such a file goes on
+        // from a temporary name, as any other. A name that stays taken under Keep fails here.
+        done = placed || (!(existing == ExistingFile::Keep && errno == EEXIST) && nameClosedTemp(lock));
+    }
+    if (done && !placed && existing == ExistingFile::Replace) {
         done = detail::renameKeepingIndex(m_tempPath, m_destPath, false);
-    } else if (done) {
+    } else if (done && !placed) {
         done = detail::putUnderFreeName(m_destName, m_destPath, onTaken, [this](const std::string& hostDest) {
             return detail::renameKeepingIndex(m_tempPath, hostDest, true);
         });
@@ -306,28 +306,67 @@ bool PartialFile::commit(ExistingFile existing, const TakenNameRoutine& onTaken,
 
 const std::string& PartialFile::tempHostPath() {
     if (m_file != InvalidFile && m_tempPath.empty()) {
-        nameTemp(m_file);
+        int named = nameTemp(m_file);
+        if (named >= 0 && named != m_file) {
+            ::close(std::exchange(m_file, named));
+        }
     }
     return m_tempPath;
 }
 
-// Locked first, so that a clean-up of the folder never takes it for a file a killed writer left.
-bool PartialFile::nameTemp(int fd) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+bool PartialFile::nameClosedTemp(detail::UniqueFd& lock) {
+    int named = nameTemp(lock.get());
+    if (named < 0) {
         return false;
+    }
+    if (named != lock.get()) {
+        // The copy's own late write error fails it as the file's would have.
+        detail::UniqueFd keeper;
+        bool closed = detail::closeKeepingLock(named, keeper);
+        lock.reset(keeper.release());
+        return closed;
+    }
+    return true;
+}
+
+// Locked first, so that a clean-up of the folder never takes it for a file a killed writer left.
+int PartialFile::nameTemp(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        return -1;
     }
     auto [folder, name] = detail::splitHostFolder(m_destPath);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string tempPath = detail::joinHostPath(folder, detail::partialName(name));
         if (detail::linkKeepingIndex(fd, tempPath)) {
             m_tempPath = std::move(tempPath);
-            return true;
+            return fd;
         }
         if (errno != EEXIST) {
-            return false;
+            return copyToNamedTemp(fd);
         }
     }
-    return false;
+    return -1;
+}
+
+// Where links of files without a name are refused (a confinement that forbids links, say),
+// the data is copied into a named temporary file, from the start and with its modification
+// time; the files that follow are made with a name from the start.
+int PartialFile::copyToNamedTemp(int fd) {
+    detail::stopUnnamedFiles();
+    auto [folder, name] = detail::splitHostFolder(m_destPath);
+    std::string tempPath;
+    detail::UniqueFd named(detail::createTempBeside(folder, name, tempPath));
+    if (!named) {
+        return -1;
+    }
+    m_tempPath = std::move(tempPath); // from here on, discard() removes it
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || ::lseek(fd, 0, SEEK_SET) != 0 ||
+        !detail::copyFileData(fd, named.get(), info.st_size, nullptr, nullptr) ||
+        !detail::copyModificationTime(fd, named.get(), &info)) {
+        return -1;
+    }
+    return named.release();
 }
 
 void PartialFile::discard() {

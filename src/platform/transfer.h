@@ -26,7 +26,8 @@ namespace platform {
 
 namespace detail {
 struct PartialFileAccess;
-}
+class UniqueFd;
+} // namespace detail
 
 enum class CopyProgressAnswer : int { Continue = 0, Cancel = 1 };
 
@@ -144,8 +145,13 @@ public:
 
 private:
     friend struct detail::PartialFileAccess;
-    // Gives the file without a name, open at `fd`, its temporary name beside the destination.
-    bool nameTemp(int fd);
+    // Give the file without a name its temporary name beside the destination: a link, or where
+    // links are refused, a named copy of its data. nameTemp answers the descriptor of the named
+    // file (`fd` itself, or the copy's, which the caller takes in place of `fd`), -1 with errno;
+    // nameClosedTemp does it for a file whose writer was closed, `lock` holding it.
+    int nameTemp(int fd);
+    int copyToNamedTemp(int fd);
+    bool nameClosedTemp(detail::UniqueFd& lock);
 
     FileHandle m_file = InvalidFile;
     FileHandle m_heldDest = InvalidFile; // the existing destination, locked until the end

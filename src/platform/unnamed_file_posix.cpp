@@ -5,6 +5,7 @@
 #include "platform/host_location.h"
 #include "platform/posix_io.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -51,12 +52,25 @@ std::string descriptorPath(int fd) {
     return path;
 }
 
+// Cleared for good once a link of such a file is refused (stopUnnamedFiles).
+std::atomic<bool> unnamedFilesUsable{true};
+std::atomic<bool> linksRefusedForTesting{false};
+
 } // namespace
+
+void stopUnnamedFiles() {
+    unnamedFilesUsable = false;
+}
+
+void setUnnamedLinksRefusedForTesting(bool refused) {
+    linksRefusedForTesting = refused;
+    unnamedFilesUsable = true;
+}
 
 int createUnnamedIn(const std::string& folder, uint64_t* volume) {
     // Without /proc such a file could not be given a name at the end.
     static const bool linkable = ::access(OpenFiles, X_OK) == 0;
-    if (!linkable || unnamedRefusals().known(folder)) {
+    if (!linkable || !unnamedFilesUsable || unnamedRefusals().known(folder)) {
         return -1;
     }
     UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_NOCTTY, 0666));
@@ -80,6 +94,10 @@ int createUnnamedIn(const std::string& folder, uint64_t* volume) {
 bool linkKeepingIndex(int fd, const std::string& path) {
     auto [folder, name] = splitHostFolder(path);
     OwnFolderChange change(folder);
+    if (linksRefusedForTesting) {
+        errno = EPERM;
+        return false;
+    }
     if (::linkat(AT_FDCWD, descriptorPath(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         if (errno == EEXIST) {
             change.nothingChanged();

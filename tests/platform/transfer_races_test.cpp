@@ -140,9 +140,9 @@ TEST_F(MoveRaceTest, NewVersionSavedByAnotherThreadSurvives) {
     d.writeFile("src/song.mp3", big);
     int watch = ::inotify_init1(IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, f.hostRoot().c_str(), IN_CREATE), 0);
+    ASSERT_GE(::inotify_add_watch(watch, sourceHost().c_str(), IN_OPEN), 0);
     std::thread writer([&] {
-        // The partial file appears at the destination once the move has opened the source.
+        // The move opens the source to copy it; its 32 MiB take far longer than this save.
         alignas(struct inotify_event) char events[4096];
         if (::read(watch, events, sizeof events) > 0) {
             std::ofstream(d.hostPath("src/.song.new")) << newVersion;

@@ -424,6 +424,39 @@ TEST_F(TransferTest, FileWithoutANameTakesOneOnlyAtTheCommit) {
                          {"a.mp3", "other"}, {"a (1).mp3", "new"}, {"b.mp3", "new"}, {"c.mp3", "new"}}));
 }
 
+// Where links of a file without a name are refused (a confinement that forbids links does so),
+// a copy still lands whole and with its time, from a named temporary file that its data is
+// copied into, and so does a file that a writer asks for by name; the files that follow take a
+// named temporary file from the start. Nothing else is left in the folder.
+TEST_F(TransferTest, RefusedLinksGoOnFromANamedTemporaryFile) {
+    d.writeFile("old.mp3", "old");
+    platform::detail::setUnnamedLinksRefusedForTesting(true);
+    const bool kept =
+        platform::systemCopy("D:\\song.mp3", "D:\\a.mp3", {}, nullptr, platform::ExistingFile::Keep);
+    const bool replaced =
+        platform::systemCopy("D:\\song.mp3", "D:\\old.mp3", {}, nullptr, platform::ExistingFile::Replace);
+    platform::detail::setUnnamedLinksRefusedForTesting(true);
+    platform::PartialFile byName;
+    ASSERT_TRUE(byName.open("D:\\named.mp3"));
+    ASSERT_EQ(platform::writeFile(byName.handle(), "abc", 3), 3);
+    const std::string path = byName.tempHostPath();
+    const bool committed = byName.commit(platform::ExistingFile::Keep);
+    platform::detail::setUnnamedLinksRefusedForTesting(false);
+
+    ASSERT_TRUE(kept && replaced) << platform::lastErrorText();
+    EXPECT_TRUE(d.readFile("a.mp3") == source);
+    EXPECT_TRUE(d.readFile("old.mp3") == source);
+    EXPECT_EQ(modified(d.hostPath("a.mp3")).tv_nsec, SourceTime.tv_nsec);
+    EXPECT_TRUE(platform::detail::isPartialFileName(fs::path(path).filename().string())) << path;
+    ASSERT_TRUE(committed) << platform::lastErrorText();
+    EXPECT_EQ(d.readFile("named.mp3"), "abc");
+    std::vector<std::string> names;
+    for (const auto& [name, content] : files()) {
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"a.mp3", "named.mp3", "old.mp3", "song.mp3"}));
+}
+
 // Where the file system has no RENAME_NOREPLACE, the fallback still never replaces.
 TEST_F(TransferTest, RenameWithoutReplaceFallback) {
     d.writeFile("a.mp3", "A");
