@@ -359,13 +359,17 @@ int PartialFile::copyToNamedTemp(int fd) {
     if (!named) {
         return -1;
     }
-    m_tempPath = std::move(tempPath); // from here on, discard() removes it
     struct stat info;
     if (::fstat(fd, &info) != 0 || ::lseek(fd, 0, SEEK_SET) != 0 ||
         !detail::copyFileData(fd, named.get(), info.st_size, nullptr, nullptr) ||
         !detail::copyModificationTime(fd, named.get(), &info)) {
+        int error = errno;
+        named.reset();
+        detail::removeKeepingIndex(tempPath);
+        errno = error;
         return -1;
     }
+    m_tempPath = std::move(tempPath);
     return named.release();
 }
 
