@@ -350,9 +350,9 @@ int PartialFile::nameTemp(int fd) {
 
 // Where links of files without a name are refused (a confinement that forbids links, say),
 // the data is copied into a named temporary file, from the start and with its modification
-// time; the files that follow are made with a name from the start.
+// time. Once that works where the link did not, the files that follow are made with a name
+// from the start; a failure of both (a full disk) proves nothing about links.
 int PartialFile::copyToNamedTemp(int fd) {
-    detail::stopUnnamedFiles();
     auto [folder, name] = detail::splitHostFolder(m_destPath);
     std::string tempPath;
     detail::UniqueFd named(detail::createTempBeside(folder, name, tempPath));
@@ -369,6 +369,7 @@ int PartialFile::copyToNamedTemp(int fd) {
         errno = error;
         return -1;
     }
+    detail::stopUnnamedFiles();
     m_tempPath = std::move(tempPath);
     return named.release();
 }
