@@ -13,16 +13,23 @@ namespace {
 // costs nothing against the calls they take.
 constexpr size_t BatchSize = 256;
 constexpr size_t BatchesAhead = 64;
+// Fewer paths than this are looked at on the caller's thread, as they are added: the threads
+// would take longer to start than the probes take.
+constexpr size_t ThreadedFrom = 512;
 
 } // namespace
 
-FileProbes::FileProbes(bool measure, size_t count, TagLookup* tags) : m_measure(measure), m_lookup(tags) {
+FileProbes::FileProbes(bool measure, size_t count, TagLookup* tags)
+    : m_measure(measure), m_lookup(tags), m_inline(count < ThreadedFrom) {
     m_answers.reserve(count);
-    const size_t workers = m_lookup ? 1 : MostWorkers;
+    const size_t workers = m_lookup || m_inline ? 1 : MostWorkers;
     for (size_t k = 0; k < workers; ++k) {
         m_workers.emplace_back(BatchesAhead);
     }
     for (Worker& worker : m_workers) {
+        if (m_inline) {
+            break;
+        }
         worker.thread = std::thread([this, &worker] {
             while (std::optional<Batch> batch = worker.queue.take()) {
                 probe(*batch, worker);
@@ -71,7 +78,11 @@ void FileProbes::probe(Batch& batch, Worker& worker) {
 }
 
 void FileProbes::send() {
-    if (!m_pending.paths.empty()) {
+    if (!m_pending.paths.empty() && m_inline) {
+        probe(m_pending, m_workers.front());
+        m_pending.paths = {};
+        m_workers.front().done.push_back(std::move(m_pending));
+    } else if (!m_pending.paths.empty()) {
         m_workers[m_sent++ % m_workers.size()].queue.put(std::move(m_pending));
     }
     m_pending = Batch{m_added, {}, {}, {}};

@@ -23,7 +23,8 @@ namespace sources {
 
 class FileProbes {
 public:
-    // About `count` paths will be added (any number may be). With `measure`, each answer is the
+    // About `count` paths will be added (any number may be; for a few hundred or fewer they are
+    // looked at on the caller's thread, as they are added). With `measure`, each answer is the
     // file's length, opened with all sharing denied (platform::exclusiveFileLength), -1 when it
     // cannot be opened; without, 0 when a file is there (platform::fileExists) and -1 when none
     // is. With `tags`, each file is opened once through it, for its tags and its length both.
@@ -66,6 +67,7 @@ private:
 
     const bool m_measure;
     TagLookup* const m_lookup;
+    const bool m_inline;          // too few paths for threads: probed by add(), on the caller's thread
     std::deque<Worker> m_workers; // a deque: a worker never moves, its thread holds it
     Batch m_pending;
     size_t m_added = 0;

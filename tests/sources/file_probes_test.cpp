@@ -9,7 +9,8 @@
 
 namespace {
 
-// Answers come back by the order the paths were added, across many batches, in both kinds.
+// Answers come back by the order the paths were added, across many batches, in both kinds, on
+// the probe threads and (for a few paths) on the caller's.
 TEST(FileProbes, AnswersEachPathInTheOrderAdded) {
     testsupport::TempDrive drive{'D'};
     drive.writeFile("three.mp3", "abc");
@@ -21,9 +22,9 @@ TEST(FileProbes, AnswersEachPathInTheOrderAdded) {
         {"D:\\missing.mp3", {-1, -1}},
         {"D:\\folder.mp3", {-1, -1}},
     };
-    for (bool measure : {true, false}) {
-        SCOPED_TRACE(measure ? "measure" : "exists");
-        const size_t count = 1000;
+    for (auto [measure, count] : {std::pair{true, size_t{1000}}, std::pair{false, size_t{1000}},
+                                  std::pair{true, size_t{10}}, std::pair{false, size_t{10}}}) {
+        SCOPED_TRACE(std::string(measure ? "measure " : "exists ") + std::to_string(count));
         sources::FileProbes probes(measure, count);
         for (size_t i = 0; i < count; ++i) {
             probes.add(kinds[i % kinds.size()].first);
