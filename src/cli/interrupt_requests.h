@@ -4,8 +4,8 @@
 // the abort button. The handler also puts the default action back for all three signals, so a
 // second request ends the process at once, also in the middle of a step that never polls (a
 // move between volumes, a long folder walk). Ending there is safe: no file stands at its final
-// name before it is complete, since copies and the result playlist are written under temporary
-// names and renamed into place.
+// name before it is complete, since copies and the result playlist are written without a name
+// or under temporary names and put in place at the end.
 //
 // platform::TerminationSignals does not fit here: its requests wait in a pipe until someone
 // reads them, so a second Ctrl-C could not end a step that does not poll.

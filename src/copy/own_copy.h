@@ -2,10 +2,11 @@
 // kernel moves (platform::StepCopier), with both bars and the time and size labels after every
 // step, and the skip and abort flags tested before every step.
 //
-// The copy is written under a temporary name beside the destination and renamed over it only
-// once every byte has arrived, so a copy that fails, is skipped or is cancelled leaves no partial
-// file and leaves an existing destination as it was. A destination that is the source itself
-// (another spelling, a hard link) is refused before anything is written.
+// The copy is written beside the destination, without a name or under a temporary one, and put
+// in its place only once every byte has arrived, so a copy that fails, is skipped or is
+// cancelled leaves no partial file and leaves an existing destination as it was. A destination
+// that is the source itself (another spelling, a hard link) is refused before anything is
+// written.
 #pragma once
 
 #include "copy/progress_display.h"
@@ -38,7 +39,7 @@ enum class OwnCopyResult {
 // does, and a name taken while the data was copied goes to `onTaken` (may be empty; see
 // platform::TakenNameRoutine). An interruption by skip (run.FileGoOn) or cancel
 // (run.shell.WorkActive) logs row 134 with `dest` and an empty line and sets both bars to 0.
-// `check` (may be empty) is asked before the copy is renamed into place
+// `check` (may be empty) is asked before the copy is put in place
 // (platform::WrittenCopyCheck); a refusal is a WriteError.
 OwnCopyResult OwnCopy(const platform::ResolvedPath& source, const platform::ResolvedPath& dest,
                       const RunState& run, ProgressDisplay& display,

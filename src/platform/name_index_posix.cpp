@@ -64,7 +64,8 @@ using Clock = std::chrono::steady_clock;
 // A change that another program makes within that moment is the blind spot that a clock tick of
 // several milliseconds already leaves on kernels that stamp changes once a tick, and like it can
 // only hide another spelling of a name (name_index.h). It spares the stat before each of the
-// changes that follow a lookup at once: the temporary file of a small copy and its rename.
+// changes that follow a lookup at once: a small copy taking its name (or, on a volume that makes
+// no files without a name, its temporary file and the rename).
 constexpr auto FreshStamp = std::chrono::milliseconds(1);
 
 struct FolderIndex {

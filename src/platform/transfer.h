@@ -3,9 +3,10 @@
 // Paths are program paths. Calls answer false on failure and leave lastErrorText() (files.h)
 // describing it.
 //
-// A file being written never stands at its final name until it is complete: it is written under
-// a temporary name in the destination's folder (".<name>.tw-partial-XXXXXX", hidden, so folder
-// sources pass over one that a killed process left behind) and renamed into place at the end.
+// A file being written never stands at its final name until it is complete: it is written in the
+// destination's folder without a name where the file system makes such files, else under a
+// temporary name (".<name>.tw-partial-XXXXXX", hidden, so folder sources pass over one that a
+// killed process left behind), and put in place at the end (see PartialFile).
 // A failed, cancelled or refused transfer therefore leaves no partial file, and an existing
 // destination survives it untouched. A destination that is the very file being read (another
 // spelling, another drive letter, a hard link) is refused before anything is written.
@@ -45,7 +46,7 @@ using TakenNameRoutine = std::function<std::optional<std::string>(const std::str
 using CopyProgressRoutine = std::function<CopyProgressAnswer(int64_t total, int64_t transferred)>;
 
 // Asked once a copy's data is complete and closed, while it still stands under its temporary
-// name `copyProgramPath` and before it is renamed into place: false fails the transfer, the
+// name `copyProgramPath` and before it is put in place: false fails the transfer, the
 // temporary file is removed and whatever stood at the destination stays as it was (an existing
 // file that the copy would have replaced included). Lets a caller read the copy back first.
 using WrittenCopyCheck = std::function<bool(const std::string& copyProgramPath)>;
@@ -61,8 +62,8 @@ using WrittenCopyCheck = std::function<bool(const std::string& copyProgramPath)>
 // failed); a source that grows, or that reports a length its content does not have (the files
 // of /proc report 0 bytes), is copied to the end of its data. Data goes through the kernel (a
 // reflink where the file system offers one, else copy_file_range, else read and write). The
-// copy is not flushed to the disk before it is renamed into place; `check` (may be empty) is
-// asked before that rename.
+// copy is not flushed to the disk before it is put in place; `check` (may be empty) is asked
+// before that.
 bool systemCopy(const ResolvedPath& source, const ResolvedPath& dest, const CopyProgressRoutine& progress,
                 const volatile int32_t* cancelCell, ExistingFile existing = ExistingFile::Replace,
                 const TakenNameRoutine& onTaken = {}, const WrittenCopyCheck& check = {});
@@ -77,7 +78,7 @@ enum class MoveResult {
 };
 
 // Asked by a move across volumes once the copy is complete under its temporary name, before it
-// is renamed into place and before the source is removed: false removes the copy and the move
+// is put in place and before the source is removed: false removes the copy and the move
 // fails with the source where it was. A move within one volume renames and writes no data, so
 // it asks nothing.
 using MovedCopyCheck = WrittenCopyCheck;
