@@ -56,12 +56,14 @@ private:
     ConvertResult run(const ConvertJob& job, const convert::ConvertProgress& progress,
                       const convert::CancelCheck& cancelled) {
         const std::string& name = job.sourcePath;
+        // Reported before the job counts as running, so that a test that sees it run sees its
+        // progress too.
+        progress(500, 1000);
         {
             std::lock_guard lock(m_mutex);
             m_started.push_back(name);
             m_most = std::max(m_most, ++m_running);
         }
-        progress(500, 1000);
         std::unique_lock lock(m_mutex);
         m_changed.notify_all();
         bool stopped = false;
