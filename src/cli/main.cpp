@@ -130,7 +130,9 @@ int work(const cli::CommandLine& line) {
                                  .limitFromFreeSpace = line.limitKind == cli::LimitKind::FromFreeSpace,
                                  .timeLimit = line.timeLimit,
                                  .existing = static_cast<plan::ExistingFilePolicy>(line.copy.ExistAction),
-                                 .tags = line.tags};
+                                 .tags = line.tags,
+                                 // Only the list and the check show row states.
+                                 .markExisting = line.listOnly || line.checkOnly};
     try {
         checkSourceFolder(line.source);
         preview.build(request, [&view](const std::string& text) { view.showMessage(text); });

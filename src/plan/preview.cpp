@@ -144,7 +144,7 @@ Preview::RowNotes& Preview::notesFor(int position) {
 // missing (its size is measured on the way), a destination that stands is a clash for the
 // policy, then the volume's refusals and the limit.
 void Preview::markRows() {
-    const bool destThere = platform::folderExists(m_dest.programPath);
+    const bool destThere = m_request.markExisting && platform::folderExists(m_dest.programPath);
     store::forEachTrackEntry(m_list, [&](int position, const store::TrackEntry& entry) {
         RowMarks& marks = m_marks[static_cast<size_t>(position)];
         int64_t size = entry.Size;

@@ -44,6 +44,10 @@ struct PreviewRequest {
     ExistingFilePolicy existing = ExistingFilePolicy::Number;
     // Whether and how the source's files are read for tags (descriptions and lengths).
     sources::TagOptions tags;
+    // Whether each row's destination is looked up for a file already there (RowState::Existing).
+    // A caller that shows no row states and goes straight to the run, which looks at every
+    // destination at its turn, spares a lookup per row.
+    bool markExisting = true;
 };
 
 // A row's states, in the order a row shows them; a row with none is Ok.
