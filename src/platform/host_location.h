@@ -40,6 +40,10 @@ void resolveNameCase(HostLocation& location);
 std::optional<std::string> findNameNoCase(const std::string& hostFolder, std::string_view name,
                                           bool* folderListed = nullptr);
 
+// The device (st_dev) of `hostFolder` as its name index last saw it; nullopt when it has no
+// index. Asks the host nothing.
+std::optional<uint64_t> indexedFolderDevice(const std::string& hostFolder);
+
 // One change that this process makes to the entries of a host folder, keeping the folder's name
 // index (if it has one) current instead of letting the change make it list the folder again.
 // Made just before the change: an index that the folder no longer matches (another program

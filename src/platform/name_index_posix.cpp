@@ -249,6 +249,13 @@ std::optional<std::string> findNameNoCase(const std::string& hostFolder, std::st
     return index ? lowestSpelling(*index, name) : std::nullopt;
 }
 
+std::optional<uint64_t> indexedFolderDevice(const std::string& hostFolder) {
+    auto& indexes = nameIndexes();
+    std::lock_guard lock(indexes.mutex);
+    const FolderIndex* index = indexes.existing(hostFolder);
+    return index ? std::optional<uint64_t>(index->stamp.device) : std::nullopt;
+}
+
 OwnFolderChange::OwnFolderChange(std::string hostFolder) : m_folder(std::move(hostFolder)) {
     auto& indexes = nameIndexes();
     std::lock_guard lock(indexes.mutex);

@@ -62,8 +62,10 @@ int createTempBeside(const std::string& folder, std::string_view name, std::stri
 // mode 0666 (the umask applies): while it has none, no other program sees it and a killed writer
 // leaves nothing behind. -1 where the folder's file system makes no such files (remembered for
 // the folder) or on any other failure; the caller then makes a named one, whose failure says
-// why. `volume` (may be null) gets the volume (st_dev) of the new file.
-int createUnnamedIn(const std::string& folder, uint64_t* volume = nullptr);
+// why. `volume` (may be null) gets the volume (st_dev) of the folder, which the file shares;
+// `closeCannotFail` (may
+// be null) whether a close on its file system can report a late write error (false) or not.
+int createUnnamedIn(const std::string& folder, uint64_t* volume = nullptr, bool* closeCannotFail = nullptr);
 
 // Gives the file open at `fd` the host path `path` as a new link, never replacing what stands
 // there (EEXIST), keeping the folder's name index current; false with errno.

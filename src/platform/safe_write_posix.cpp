@@ -221,14 +221,17 @@ bool PartialFileAccess::open(PartialFile& partial, const std::string& hostDest, 
         return false;
     }
     std::string tempPath;
-    int fd = createUnnamedIn(folder, &partial.m_volume);
+    bool closeCannotFail = false;
+    int fd = createUnnamedIn(folder, &partial.m_volume, &closeCannotFail);
     if (fd < 0) {
+        closeCannotFail = false;
         fd = createTempBeside(folder, name, tempPath, &partial.m_volume);
     }
     if (fd < 0) {
         return false;
     }
     partial.m_file = fd;
+    partial.m_closeCannotFail = closeCannotFail;
     partial.m_heldDest = held.release();
     partial.m_tempPath = std::move(tempPath);
     partial.m_destPath = hostDest;
@@ -264,8 +267,15 @@ bool PartialFile::commit(ExistingFile existing, const TakenNameRoutine& onTaken,
         errno = EBADF;
         return detail::failWithErrno();
     }
+    // A late write error fails the copy before the file takes its name, where a close can
+    // report one.
     detail::UniqueFd lock;
-    bool done = detail::closeKeepingLock(std::exchange(m_file, InvalidFile), lock);
+    bool done = true;
+    if (m_closeCannotFail) {
+        lock.reset(std::exchange(m_file, InvalidFile));
+    } else {
+        done = detail::closeKeepingLock(std::exchange(m_file, InvalidFile), lock);
+    }
     // The check reads the copy by its name: a file without one is given its temporary name.
     if (done && check && m_tempPath.empty()) {
         done = nameClosedTemp(lock);

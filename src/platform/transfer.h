@@ -160,6 +160,9 @@ private:
     std::string m_destPath;
     std::string m_destName; // the program path of the destination
     uint64_t m_volume = 0;  // st_dev of the temporary file
+    // Written without a name on a file system whose close reports nothing: the commit needs no
+    // close of its own before the file takes its name.
+    bool m_closeCannotFail = false;
 };
 
 // Moves the data of one file into a PartialFile in steps of the caller's size, so the caller can

@@ -10,37 +10,87 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace platform::detail {
 namespace {
 
-// Folders whose file system makes no unnamed files (FAT, most FUSE drivers): their files take a
-// named temporary file without being refused first every time. Cleared when it grows past a
-// run's folders, like the name indexes.
-class UnnamedRefusals {
-public:
-    bool known(const std::string& folder) {
-        std::lock_guard lock(m_mutex);
-        return m_folders.count(folder) != 0;
+// What a destination folder's file system does, looked up once per folder (a stat and a statfs)
+// rather than asked of every file made there.
+struct FolderFacts {
+    uint64_t volume = 0;          // st_dev of the folder, which its files share
+    bool unnamedRefused = false;  // makes no unnamed files (FAT, most FUSE drivers)
+    bool closeCannotFail = false; // a local file system whose close reports no write error
+};
+
+// Local file systems that write back on their own and do nothing at a file's close: a close
+// there cannot report a late write error, so a file needs no close of its own before it takes
+// its name. Network and FUSE file systems may send their writes at the close, and are not here.
+bool closeCannotFailOn(int64_t magic) {
+    switch (magic) {
+    case 0xEF53:     // EXT2/3/4_SUPER_MAGIC
+    case 0x01021994: // TMPFS_MAGIC
+    case 0x58465342: // XFS_SUPER_MAGIC
+    case 0x9123683E: // BTRFS_SUPER_MAGIC
+        return true;
+    default:
+        return false;
     }
-    void add(const std::string& folder) {
+}
+
+// The facts of the folders files were made in. A folder whose name index has seen it on another
+// device since (a stick mounted there) is looked at again. Cleared when it grows past a run's
+// folders, like the name indexes.
+class KnownFolders {
+public:
+    std::optional<FolderFacts> find(const std::string& folder) {
+        std::lock_guard lock(m_mutex);
+        auto found = m_folders.find(folder);
+        if (found == m_folders.end()) {
+            return std::nullopt;
+        }
+        std::optional<uint64_t> device = indexedFolderDevice(folder);
+        if (device && *device != found->second.volume) {
+            m_folders.erase(found);
+            return std::nullopt;
+        }
+        return found->second;
+    }
+    void remember(const std::string& folder, const FolderFacts& facts) {
         std::lock_guard lock(m_mutex);
         if (m_folders.size() >= 256) {
             m_folders.clear();
         }
-        m_folders.insert(folder);
+        m_folders[folder] = facts;
     }
 
 private:
     std::mutex m_mutex;
-    std::unordered_set<std::string> m_folders;
+    std::unordered_map<std::string, FolderFacts> m_folders;
 };
 
-UnnamedRefusals& unnamedRefusals() {
-    static UnnamedRefusals refusals;
-    return refusals;
+KnownFolders& knownFolders() {
+    static KnownFolders folders;
+    return folders;
+}
+
+std::optional<FolderFacts> factsOf(const std::string& folder) {
+    if (auto known = knownFolders().find(folder)) {
+        return known;
+    }
+    struct stat info;
+    struct statfs volume;
+    if (::stat(folder.c_str(), &info) != 0 || ::statfs(folder.c_str(), &volume) != 0) {
+        return std::nullopt;
+    }
+    FolderFacts facts{.volume = info.st_dev,
+                      .closeCannotFail = closeCannotFailOn(static_cast<int64_t>(volume.f_type))};
+    knownFolders().remember(folder, facts);
+    return facts;
 }
 
 constexpr const char* OpenFiles = "/proc/self/fd";
@@ -67,28 +117,32 @@ void setUnnamedLinksRefusedForTesting(bool refused) {
     unnamedFilesUsable = true;
 }
 
-int createUnnamedIn(const std::string& folder, uint64_t* volume) {
+int createUnnamedIn(const std::string& folder, uint64_t* volume, bool* closeCannotFail) {
     // Without /proc such a file could not be given a name at the end.
     static const bool linkable = ::access(OpenFiles, X_OK) == 0;
-    if (!linkable || !unnamedFilesUsable || unnamedRefusals().known(folder)) {
+    if (!linkable || !unnamedFilesUsable) {
         return -1;
     }
-    UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_NOCTTY, 0666));
-    if (!fd) {
+    std::optional<FolderFacts> facts = factsOf(folder);
+    if (!facts || facts->unnamedRefused) {
+        return -1;
+    }
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
         // EISDIR: a kernel without O_TMPFILE takes it for a plain open of the folder.
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
-            unnamedRefusals().add(folder);
+            facts->unnamedRefused = true;
+            knownFolders().remember(folder, *facts);
         }
         return -1;
     }
-    struct stat info;
-    if (::fstat(fd.get(), &info) != 0) {
-        return -1;
-    }
     if (volume != nullptr) {
-        *volume = info.st_dev;
+        *volume = facts->volume;
     }
-    return fd.release();
+    if (closeCannotFail != nullptr) {
+        *closeCannotFail = facts->closeCannotFail;
+    }
+    return fd;
 }
 
 bool linkKeepingIndex(int fd, const std::string& path) {
