@@ -63,8 +63,7 @@ int createTempBeside(const std::string& folder, std::string_view name, std::stri
 // leaves nothing behind. -1 where the folder's file system makes no such files (remembered for
 // the folder) or on any other failure; the caller then makes a named one, whose failure says
 // why. `volume` (may be null) gets the volume (st_dev) of the folder, which the file shares;
-// `closeCannotFail` (may
-// be null) whether a close on its file system can report a late write error (false) or not.
+// `closeCannotFail` (may be null) whether a close there cannot report a late write error.
 int createUnnamedIn(const std::string& folder, uint64_t* volume = nullptr, bool* closeCannotFail = nullptr);
 
 // Gives the file open at `fd` the host path `path` as a new link, never replacing what stands
