@@ -38,15 +38,22 @@ std::string numberedName(std::string_view path, int number) {
     const std::string_view ext =
         dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot);
     std::string stem(name.substr(0, name.size() - ext.size()));
+    std::string extension(ext);
     const std::string suffix = " (" + std::to_string(number) + ")";
-    while (!stem.empty() && hostBytes(stem + suffix + std::string(ext)) > MostNameBytes) {
-        stem.erase(lastCharacterStart(stem));
+    // The stem gives way first; only an extension that alone leaves no room for the number is
+    // cut from its end as well.
+    while (hostBytes(stem + suffix + extension) > MostNameBytes && !(stem.empty() && extension.empty())) {
+        std::string& cut = stem.empty() ? extension : stem;
+        cut.erase(lastCharacterStart(cut));
     }
-    // A cut may end the stem in a blank or a dot, which Windows rules drop from a name.
-    while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.')) {
-        stem.pop_back();
+    // A cut may end the stem in a blank or a dot, which Windows rules drop from a name, and an
+    // extension cut short ends the name itself.
+    for (std::string* cut : {&stem, &extension}) {
+        while (!cut->empty() && (cut->back() == ' ' || cut->back() == '.')) {
+            cut->pop_back();
+        }
     }
-    return std::string(folder) + stem + suffix + std::string(ext);
+    return std::string(folder) + stem + suffix + extension;
 }
 
 std::vector<RunNameChange> runNameChanges(size_t count, const std::function<std::string(size_t)>& nameAt) {

@@ -38,7 +38,7 @@ std::vector<std::string> distinctRunNames(std::vector<std::string> written);
 
 // `path` with " (number)" before the extension of its last name, the stem cut at a character
 // boundary (and cleared of trailing dots and blanks) so that the host's name stays within
-// MostNameBytes.
+// MostNameBytes; an extension too long to leave room for the number is cut from its end too.
 std::string numberedName(std::string_view path, int number);
 
 } // namespace plan

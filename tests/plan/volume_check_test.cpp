@@ -256,6 +256,16 @@ TEST(DistinctRunNames, RepeatedNamesTakeTheNextFreeNumbers) {
               (std::vector<std::string>{"D:\\o\\a.mp3", "D:\\o\\a (1).mp3", "D:\\o\\a (3).mp3",
                                         "D:\\o\\A (2).mp3", "D:\\o\\A (4).MP3", "D:\\o\\a (5).mp3", "",
                                         "D:\\p\\a.mp3", "D:\\o\\a (6).mp3"}));
+
+    // A number must fit the host's 255 bytes: the stem gives way first, then an extension that
+    // alone would leave no room (a cut that ends in a dot or blank drops it).
+    const std::string longStem(250, 's');
+    const std::string longExt = "." + std::string(249, 'x') + " x";
+    const std::vector<std::string> numbered =
+        plan::distinctRunNames({"D:\\o\\" + longStem + ".mp3", "D:\\o\\" + longStem + ".mp3",
+                                "D:\\o\\CON" + longExt, "D:\\o\\CON" + longExt});
+    EXPECT_EQ(numbered[1], "D:\\o\\" + std::string(247, 's') + " (1).mp3");
+    EXPECT_EQ(numbered[3], "D:\\o\\ (1)." + std::string(249, 'x'));
 }
 
 // What the volume really takes: each measured size rounded up to its allocation unit; a
