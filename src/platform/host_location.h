@@ -40,6 +40,11 @@ void resolveNameCase(HostLocation& location);
 std::optional<std::string> findNameNoCase(const std::string& hostFolder, std::string_view name,
                                           bool* folderListed = nullptr);
 
+// Whether `hostFolder` holds an entry whose name equals `name` without regard to case, told by
+// the folder's index alone where the folder is watched (its events tell every change, so the
+// index is current); nullopt for a folder not watched, which only the host can answer for.
+std::optional<bool> watchedFolderHolds(const std::string& hostFolder, std::string_view name);
+
 // The device (st_dev) of `hostFolder` as its name index last saw it; nullopt when it has no
 // index. Asks the host nothing.
 std::optional<uint64_t> indexedFolderDevice(const std::string& hostFolder);

@@ -44,12 +44,21 @@ bool respellFrom(std::string current, std::vector<std::string>& names, size_t fr
 
 // The exact path first; on a miss the parent folder's index answers for the last name (one stat
 // of the folder, no listing while the index holds), and only when the parent itself is missing
-// are the names walked from the root.
+// are the names walked from the root. A watched parent (name_index_posix.cpp) is asked first:
+// a name it does not hold in any spelling is missing without a look at the host.
 void resolveNameCase(HostLocation& location) {
     location.missing = false;
     location.mode = 0;
     if (location.names.empty()) {
         return;
+    }
+    if (location.names.back().size() <= NAME_MAX) {
+        const std::string parent = joinHostPath(
+            location.root, std::vector<std::string>(location.names.begin(), location.names.end() - 1));
+        if (watchedFolderHolds(parent, location.names.back()) == false) {
+            location.missing = true;
+            return;
+        }
     }
     location.mode = hostEntryMode(joinHostPath(location.root, location.names));
     if (location.mode != 0) {

@@ -1,13 +1,19 @@
 // Finding names without regard to letter case at the cost of one lookup, not one folder listing.
 // The process keeps, per host folder, an index of its names folded by foldNameCase (name_case.h),
 // built by one listing and kept current as the program's own calls create, rename and remove
-// entries there. Every use first checks the folder's identity and change time (one stat): a
-// folder that someone else changed since is listed again, so changes made by other programs are
-// seen. Two cases can hide one: a change made in the moment (under a millisecond) between a look
-// at the folder and the look after one of our changes, and, on a host whose clock stamps changes only
-// once a tick (kernels before multigrain time stamps), a change within the same tick as the
-// listing. The exact name is always asked for first, so either can only hide another spelling of
-// a name, never a name as it stands, and the next change to the folder brings it to light.
+// entries there.
+// - A folder on a local file system (ext4, tmpfs, XFS, btrfs) is watched once it is indexed: the
+//   kernel tells of every change to its entries, whoever makes it, before the call that made it
+//   returns, and each use of the index first reads what it told. The index is then current at
+//   every look, and a name it does not hold is missing without asking the host. After a pause
+//   of a second, one stat makes sure the folder is still the one watched (nothing mounted over it).
+// - Any other folder (FUSE, network) is checked by its identity and change time (one stat) at
+//   every use: a folder that someone else changed since is listed again. Two cases can hide a
+//   change there: one made in the moment (under a millisecond) between a look at the folder and
+//   the look after one of our changes, and, on a host whose clock stamps changes only once a tick
+//   (kernels before multigrain time stamps), one within the same tick as the listing. The exact
+//   name is always asked for first there, so either can only hide another spelling of a name,
+//   never a name as it stands, and the next change to the folder brings it to light.
 #pragma once
 
 #include <cstdint>

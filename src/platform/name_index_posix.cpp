@@ -1,5 +1,7 @@
 // The index of folded names per host folder (name_index.h) on a POSIX host: one readdir pass
-// builds it, a stat of the folder (device, inode, change and modification times) checks it.
+// builds it. A folder on a local file system is then watched (inotify) and its index kept by
+// the folder's events; any other folder is checked by a stat (device, inode, change and
+// modification times) at each use.
 #include "platform/name_index.h"
 
 #include "platform/drives.h"
@@ -8,6 +10,7 @@
 #include "platform/host_names.h"
 #include "platform/name_case.h"
 #include "platform/path_text.h"
+#include "platform/volume_facts.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +18,11 @@
 #include <dirent.h>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -68,9 +75,15 @@ using Clock = std::chrono::steady_clock;
 // no files without a name, its temporary file and the rename).
 constexpr auto FreshStamp = std::chrono::milliseconds(1);
 
+// How long a watched folder's index is taken as the folder's without a stat since its last use.
+// Its events tell every change of its entries; the stat after a pause catches what they cannot:
+// another file system mounted over the folder.
+constexpr auto WatchTrusted = std::chrono::seconds(1);
+
 struct FolderIndex {
     FolderStamp stamp;
     Clock::time_point stampSeen; // when `stamp` was last found to be the folder's
+    int watch = -1;              // the inotify watch that keeps it, -1 when checked by stamps
     // Folded name -> every name of the folder that folds to it (almost always one).
     std::unordered_map<std::string, std::vector<HostName>> names;
     // Stem and extension (numberKey) -> the number firstFreeNumberedPath last found free for
@@ -82,6 +95,16 @@ struct FolderIndex {
         return foldNameCase(stem) + '/' + foldNameCase(ext);
     }
 
+    // A name another program (or this one) brought into the folder: of a kind the event does
+    // not tell unless it is a folder, though a spelling already known keeps the kind it has.
+    void arrived(std::string_view name, bool isFolder) {
+        const auto* spellings = spellingsOf(name);
+        bool known = spellings != nullptr && std::any_of(spellings->begin(), spellings->end(),
+                                                         [&](const HostName& h) { return h.name == name; });
+        if (isFolder || !known) {
+            add(name, isFolder ? EntryKind::Folder : EntryKind::Unknown);
+        }
+    }
     void add(std::string_view name, EntryKind kind) {
         auto& spellings = names[foldNameCase(name)];
         auto same = std::find_if(spellings.begin(), spellings.end(),
@@ -150,6 +173,10 @@ std::unique_ptr<FolderIndex> buildIndex(const std::string& hostFolder) {
     return index;
 }
 
+// A child made by fork shares the parent's inotify instance: reading it would take the parent's
+// events. The child drops the watches it inherited and starts its own instance when it needs one.
+std::atomic<bool> forkedSinceWatching{false};
+
 class NameIndexes {
 public:
     std::mutex mutex;
@@ -157,37 +184,176 @@ public:
     // The index of `hostFolder` as the folder stands now, built when it has none or the folder
     // changed; null when the folder cannot be listed. The mutex must be held.
     FolderIndex* current(const std::string& hostFolder) {
+        dropWatchesAfterFork();
+        auto found = m_indexes.find(hostFolder);
+        if (found != m_indexes.end() && found->second->watch >= 0) {
+            readEvents();
+            found = m_indexes.find(hostFolder);
+            if (found != m_indexes.end() && Clock::now() - found->second->stampSeen < WatchTrusted) {
+                found->second->stampSeen = Clock::now();
+                return found->second.get();
+            }
+        }
         auto stamp = currentStamp(hostFolder);
         if (!stamp) {
-            m_indexes.erase(hostFolder);
+            forget(hostFolder);
             return nullptr;
         }
-        auto found = m_indexes.find(hostFolder);
-        if (found != m_indexes.end() && found->second->stamp == *stamp) {
+        if (found != m_indexes.end() && matches(*found->second, *stamp)) {
             found->second->stampSeen = Clock::now();
             return found->second.get();
         }
         return rebuild(hostFolder);
     }
-    FolderIndex* rebuild(const std::string& hostFolder) {
-        m_indexes.erase(hostFolder);
-        auto index = buildIndex(hostFolder);
-        if (!index) {
+    // The index of `hostFolder` when its folder is watched: then its events have told every
+    // change and it answers for every name without asking the host. The mutex must be held.
+    FolderIndex* watched(const std::string& hostFolder) {
+        const FolderIndex* known = existing(hostFolder);
+        if (known == nullptr || known->watch < 0) {
             return nullptr;
         }
+        FolderIndex* index = current(hostFolder);
+        return index != nullptr && index->watch >= 0 ? index : nullptr;
+    }
+    FolderIndex* rebuild(const std::string& hostFolder) {
+        forget(hostFolder);
         if (m_indexes.size() >= MaxIndexedFolders) {
-            m_indexes.clear();
+            forgetAll();
         }
+        // Watched before it is listed, so that no change falls between the two: a change the
+        // listing already shows is told again by its event, which changes nothing.
+        const int watch = watchFolder(hostFolder);
+        auto index = buildIndex(hostFolder);
+        if (!index) {
+            unwatch(watch);
+            return nullptr;
+        }
+        index->watch = watch;
         return m_indexes.emplace(hostFolder, std::move(index)).first->second.get();
     }
     FolderIndex* existing(const std::string& hostFolder) {
+        dropWatchesAfterFork();
         auto found = m_indexes.find(hostFolder);
         return found == m_indexes.end() ? nullptr : found->second.get();
     }
-    void forget(const std::string& hostFolder) { m_indexes.erase(hostFolder); }
+    void forget(const std::string& hostFolder) {
+        auto found = m_indexes.find(hostFolder);
+        if (found != m_indexes.end()) {
+            unwatch(found->second->watch);
+            m_indexes.erase(found);
+        }
+    }
 
 private:
+    // A watched index holds whatever its events told, so only the folder's identity is compared.
+    static bool matches(const FolderIndex& index, const FolderStamp& stamp) {
+        return index.watch >= 0 ? index.stamp.device == stamp.device && index.stamp.inode == stamp.inode
+                                : index.stamp == stamp;
+    }
+
+    void forgetAll() {
+        for (auto& [folder, index] : m_indexes) {
+            unwatch(index->watch);
+        }
+        m_indexes.clear();
+    }
+
+    // The watch of a folder on a local file system, -1 for any other or when none can be had.
+    int watchFolder(const std::string& hostFolder) {
+        struct statfs volume;
+        if (::statfs(hostFolder.c_str(), &volume) != 0 ||
+            !isLocalKernelVolume(static_cast<int64_t>(volume.f_type))) {
+            return -1;
+        }
+        if (m_events < 0) {
+            static const bool forkNoted =
+                ::pthread_atfork(nullptr, nullptr, [] { forkedSinceWatching = true; }) == 0;
+            m_events = forkNoted ? ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
+            if (m_events < 0) {
+                return -1;
+            }
+        }
+        const int watch = ::inotify_add_watch(m_events, hostFolder.c_str(),
+                                              IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                                  IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+        // The same folder by another path has the watch already: that index keeps it.
+        if (watch < 0 || !m_watched.emplace(watch, hostFolder).second) {
+            return -1;
+        }
+        return watch;
+    }
+    void unwatch(int watch) {
+        if (watch >= 0 && m_watched.erase(watch) != 0) {
+            ::inotify_rm_watch(m_events, watch);
+        }
+    }
+    void dropWatchesAfterFork() {
+        if (!forkedSinceWatching.exchange(false)) {
+            return;
+        }
+        std::erase_if(m_indexes, [](const auto& entry) { return entry.second->watch >= 0; });
+        m_watched.clear();
+        if (m_events >= 0) {
+            ::close(std::exchange(m_events, -1));
+        }
+    }
+
+    // Brings the watched indexes up to what their folders' events told since the last look,
+    // in the order the changes were made. One read answers all there are as a rule.
+    void readEvents() {
+        constexpr size_t LargestEvent = sizeof(inotify_event) + NAME_MAX + 1;
+        alignas(inotify_event) char buffer[16 * 1024];
+        for (;;) {
+            const ssize_t got = ::read(m_events, buffer, sizeof buffer);
+            if (got <= 0) {
+                return;
+            }
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                apply(*event);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+            if (static_cast<size_t>(got) + LargestEvent <= sizeof buffer) {
+                return;
+            }
+        }
+    }
+    void apply(const inotify_event& event) {
+        if ((event.mask & IN_Q_OVERFLOW) != 0) {
+            // Events were lost: what the indexes hold can no longer be vouched for.
+            std::erase_if(m_indexes, [this](const auto& entry) {
+                unwatch(entry.second->watch);
+                return entry.second->watch >= 0;
+            });
+            return;
+        }
+        auto folder = m_watched.find(event.wd);
+        if (folder == m_watched.end()) {
+            return; // a watch already given up
+        }
+        auto found = m_indexes.find(folder->second);
+        if (found == m_indexes.end() || found->second->watch != event.wd) {
+            return;
+        }
+        FolderIndex& index = *found->second;
+        if ((event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) != 0) {
+            forget(std::string(folder->second));
+            return;
+        }
+        const std::string_view name = event.len > 0 ? std::string_view(event.name) : std::string_view();
+        if (name.empty()) {
+            return;
+        }
+        if ((event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0) {
+            index.remove(name);
+        } else if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
+            index.arrived(name, (event.mask & IN_ISDIR) != 0);
+        }
+    }
+
     std::unordered_map<std::string, std::unique_ptr<FolderIndex>> m_indexes;
+    int m_events = -1;                              // the inotify instance, made at the first watch
+    std::unordered_map<int, std::string> m_watched; // watch -> folder
 };
 
 NameIndexes& nameIndexes() {
@@ -249,6 +415,13 @@ std::optional<std::string> findNameNoCase(const std::string& hostFolder, std::st
     return index ? lowestSpelling(*index, name) : std::nullopt;
 }
 
+std::optional<bool> watchedFolderHolds(const std::string& hostFolder, std::string_view name) {
+    auto& indexes = nameIndexes();
+    std::lock_guard lock(indexes.mutex);
+    const FolderIndex* index = indexes.watched(hostFolder);
+    return index ? std::optional<bool>(index->spellingsOf(name) != nullptr) : std::nullopt;
+}
+
 std::optional<uint64_t> indexedFolderDevice(const std::string& hostFolder) {
     auto& indexes = nameIndexes();
     std::lock_guard lock(indexes.mutex);
@@ -263,7 +436,8 @@ OwnFolderChange::OwnFolderChange(std::string hostFolder) : m_folder(std::move(ho
     if (index == nullptr) {
         return;
     }
-    if (Clock::now() - index->stampSeen < FreshStamp) {
+    // A watched folder's events tell any change of another program, before ours or after.
+    if (index->watch >= 0 || Clock::now() - index->stampSeen < FreshStamp) {
         m_indexed = true;
         return;
     }
@@ -291,18 +465,24 @@ void OwnFolderChange::done(std::string_view added, std::string_view removed, boo
     auto& indexes = nameIndexes();
     std::lock_guard lock(indexes.mutex);
     FolderIndex* index = indexes.existing(m_folder);
-    auto stamp = currentStamp(m_folder);
-    if (index == nullptr || !stamp) {
+    std::optional<FolderStamp> stamp;
+    if (index != nullptr && index->watch < 0) {
+        stamp = currentStamp(m_folder);
+    }
+    if (index == nullptr || (index->watch < 0 && !stamp)) {
         indexes.forget(m_folder);
         return;
     }
+    // On a watched folder the change's own event comes too, and changes nothing then.
     if (!removed.empty()) {
         index->remove(removed);
     }
     if (!added.empty()) {
         index->add(added, addedIsFolder ? EntryKind::Folder : EntryKind::File);
     }
-    index->stamp = *stamp;
+    if (stamp) {
+        index->stamp = *stamp;
+    }
     index->stampSeen = Clock::now();
 }
 

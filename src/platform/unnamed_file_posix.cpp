@@ -4,6 +4,7 @@
 // create and again at its rename.
 #include "platform/host_location.h"
 #include "platform/posix_io.h"
+#include "platform/volume_facts.h"
 
 #include <atomic>
 #include <cerrno>
@@ -26,21 +27,6 @@ struct FolderFacts {
     bool unnamedRefused = false;  // makes no unnamed files (FAT, most FUSE drivers)
     bool closeCannotFail = false; // a local file system whose close reports no write error
 };
-
-// Local file systems that write back on their own and do nothing at a file's close: a close
-// there cannot report a late write error, so a file needs no close of its own before it takes
-// its name. Network and FUSE file systems may send their writes at the close, and are not here.
-bool closeCannotFailOn(int64_t magic) {
-    switch (magic) {
-    case 0xEF53:     // EXT2/3/4_SUPER_MAGIC
-    case 0x01021994: // TMPFS_MAGIC
-    case 0x58465342: // XFS_SUPER_MAGIC
-    case 0x9123683E: // BTRFS_SUPER_MAGIC
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The facts of the folders files were made in. A folder whose name index has seen it on another
 // device since (a stick mounted there) is looked at again. Cleared when it grows past a run's
@@ -88,7 +74,7 @@ std::optional<FolderFacts> factsOf(const std::string& folder) {
         return std::nullopt;
     }
     FolderFacts facts{.volume = info.st_dev,
-                      .closeCannotFail = closeCannotFailOn(static_cast<int64_t>(volume.f_type))};
+                      .closeCannotFail = isLocalKernelVolume(static_cast<int64_t>(volume.f_type))};
     knownFolders().remember(folder, facts);
     return facts;
 }

@@ -109,6 +109,12 @@ VolumeKind volumeKindOf(const MountEntry& entry, std::string_view deviceFsType =
 // The kind by the statfs magic number alone, for a folder whose mount entry cannot be found.
 VolumeKind volumeKindOfMagic(int64_t magic);
 
+// A file system of this kernel's own on a local disk or in memory (ext2/3/4, tmpfs, XFS, btrfs):
+// every change to it goes through this kernel, which tells watchers of a folder (inotify) of
+// each before the call that made it returns; and it writes back on its own, so a file's close
+// does nothing that could fail. Network and FUSE file systems are neither.
+bool isLocalKernelVolume(int64_t magic);
+
 } // namespace detail
 
 } // namespace platform

@@ -227,5 +227,17 @@ VolumeKind volumeKindOfMagic(int64_t magic) {
     }
 }
 
+bool isLocalKernelVolume(int64_t magic) {
+    switch (magic) {
+    case 0xEF53:     // EXT2/3/4_SUPER_MAGIC
+    case 0x01021994: // TMPFS_MAGIC
+    case 0x58465342: // XFS_SUPER_MAGIC
+    case 0x9123683E: // BTRFS_SUPER_MAGIC
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace detail
 } // namespace platform

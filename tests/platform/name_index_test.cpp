@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +64,35 @@ TEST(NameIndexTest, ChangesByOthersAreSeen) {
         c.change(d);
         EXPECT_EQ(platform::fileExists(c.lookedUp), c.exists) << c.what;
     }
+}
+
+// A file another program saves in the folder while a copy is written there is seen after the
+// copy took its name: the copy's own change does not pass for the only one. And a child process
+// that looks names up (and so reads what the kernel told of the folder) takes none of it from
+// its parent.
+TEST(NameIndexTest, ChangesBesideOwnChangesAndInChildrenAreSeen) {
+    TempDrive d;
+    d.writeFile("src.mp3", "data");
+    d.writeFile("Out/Old.mp3");
+    ASSERT_FALSE(platform::fileExists("D:\\Out\\SAVED.mp3")); // builds the index
+    auto saveBeside = [&d](int64_t, int64_t transferred) {
+        if (transferred > 0) {
+            d.writeFile("Out/Saved.MP3");
+        }
+        return platform::CopyProgressAnswer::Continue;
+    };
+    ASSERT_TRUE(platform::systemCopy("D:\\src.mp3", "D:\\Out\\Copy.mp3", saveBeside, nullptr));
+    EXPECT_TRUE(platform::fileExists("D:\\Out\\saved.mp3"));
+
+    d.writeFile("Out/Before Child.MP3");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(platform::fileExists("D:\\Out\\other.mp3") ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(platform::fileExists("D:\\Out\\before child.mp3"));
 }
 
 // The program's own creates, renames and deletes keep the index current: lookups see them and
