@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the tests of the threaded parts of the sources (the folder walk with its listing thread,
-# the file probes of the playlist reader), the conversion pool and the copy run's conversions
-# built with ThreadSanitizer, in build-tsan/. A data race
+# the file probes of the playlist reader), the conversion pool, the copy run's conversions and
+# its copies made ahead built with ThreadSanitizer, in build-tsan/. A data race
 # or a lock-order inversion fails the run. The test command runs it after the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,4 +18,4 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-gstreamer.supp" \
   build-tsan/tests/convert/test_convert --gtest_filter='ConversionPool*'
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-gstreamer.supp" \
-  build-tsan/tests/copy/test_copy --gtest_filter='ConversionRun*'
+  build-tsan/tests/copy/test_copy --gtest_filter='ConversionRun*:ManyFilesRun*'

@@ -1,5 +1,6 @@
 #include "copy/copy_run.h"
 
+#include "copy/copies_ahead.h"
 #include "copy/dest_folders.h"
 #include "copy/entry_transfer.h"
 #include "copy/existing_file_policy.h"
@@ -95,15 +96,17 @@ RunPlan planRun(store::TfdbObject& listDb, const CopyOptions& options, const Run
     return plan;
 }
 
-// The destination check: false, after its message box, when the run must not start.
+// The destination check: false, after its message box, when the run must not start. `freeBytes`
+// gets the free space it found.
 bool destinationHasRoom(const CopyOptions& options, int64_t spaceNeeded, ProgressDisplay& display,
-                        const FreeSpaceQuery& freeSpace) {
+                        const FreeSpaceQuery& freeSpace, int64_t& freeBytes) {
     char drive = destDriveLetter(options.DestFolder);
     int64_t free = -1;
     if (drive != '\0') {
         free =
             freeSpace ? freeSpace(drive, options.DestFolder) : platform::freeSpace(drive, options.DestFolder);
     }
+    freeBytes = free;
     if (free == -1) {
         display.view().showMessage(texts::GetText(135));
         return false;
@@ -131,14 +134,26 @@ void countOutcome(EntryOutcome outcome, RunState& run) {
     }
 }
 
+// Where the destination has this much to spare beyond the run's files, the small files of a
+// plain copy are copied ahead of their turn (copies_ahead.h). The copies made ahead hold up to
+// 64 MiB before they take their names; a destination with less to spare fills in list order,
+// as it would without them.
+constexpr int64_t SpareForCopiesAhead = int64_t{256} << 20;
+
+// The entry's copy made ahead, when the run makes such copies (CopiesAhead).
+struct AheadOfTurn {
+    CopiesAhead* copies = nullptr;
+    platform::CopyAhead take(int index) const { return copies ? copies->take(index) : nullptr; }
+};
+
 // The entry's transfer once its destination is known: the policy when the destination exists,
 // then the transfer when the source exists and the entry may go on. A missing source gets no
 // line; it counts as not found. Answers the outcome of the transfer, nullopt when none was
 // attempted (the entry is counted already), and the name the copy landed under in `landed`.
 std::optional<EntryOutcome> transferTo(int index, const std::string& destName, const store::TrackEntry& entry,
                                        const CopyOptions& options, const RunVolume& volume,
-                                       RunConversions& conversions, RunState& run, ProgressDisplay& display,
-                                       std::string& landed) {
+                                       RunConversions& conversions, AheadOfTurn ahead, RunState& run,
+                                       ProgressDisplay& display, std::string& landed) {
     // Each path is looked up once for the tests here and the transfer.
     platform::ResolvedPath source(entry.OrigFileName);
     std::optional<platform::ResolvedPath> dest(std::in_place, destName);
@@ -170,13 +185,13 @@ std::optional<EntryOutcome> transferTo(int index, const std::string& destName, c
         return conversions.convertEntry(index, source, *dest, run, display, landed);
     }
     return transferEntry(options.TransferMode, options.ExistAction, source, *dest, destName, run, display,
-                         &landed, options.Verify);
+                         &landed, options.Verify, ahead.take(index));
 }
 
 // One entry of the loop. A file that the volume cannot hold is not attempted; it counts as
 // failed, with the line that says why.
 void copyEntry(const CopyOptions& options, const RunVolume& volume, const RunPlan& plan, int index,
-               RunConversions& conversions, store::TfdbObject& listDb, RunState& run,
+               RunConversions& conversions, AheadOfTurn ahead, store::TfdbObject& listDb, RunState& run,
                ProgressDisplay& display, std::vector<std::string>& written) {
     display.SetFileBar(0);
     store::TrackEntry entry;
@@ -189,7 +204,7 @@ void copyEntry(const CopyOptions& options, const RunVolume& volume, const RunPla
     if (volume.tooBig(writes)) {
         display.LogLine(volume.tooBigLine(entry.FileName, writes));
     } else if (auto transferred = transferTo(index, plan.destNames[index], entry, options, volume,
-                                             conversions, run, display, landed)) {
+                                             conversions, ahead, run, display, landed)) {
         outcome = *transferred;
     } else {
         return;
@@ -386,7 +401,8 @@ void CopyRun(const CopyOptions& given, store::TfdbObject& listDb, RunState& run,
             return;
         }
     }
-    if (!destinationHasRoom(options, runPlan.spaceNeeded, display, freeSpace)) {
+    int64_t freeBytes = -1;
+    if (!destinationHasRoom(options, runPlan.spaceNeeded, display, freeSpace, freeBytes)) {
         return;
     }
     CreateDestFolders(options.DestFolder, runPlan.destNames, run, display);
@@ -406,10 +422,30 @@ void CopyRun(const CopyOptions& given, store::TfdbObject& listDb, RunState& run,
                                                     .destNames = runPlan.destNames,
                                                     .lengths = runPlan.lengths},
                                    volume);
+        std::optional<CopiesAhead> copiesAhead;
+        if (options.TransferMode == TransferSystemCopy && !options.Verify &&
+            freeBytes - runPlan.spaceNeeded >= SpareForCopiesAhead) {
+            copiesAhead.emplace(count, [&](int index) {
+                const auto at = static_cast<size_t>(index);
+                const std::string& dest = runPlan.destNames[at];
+                const size_t cut = dest.find_last_of('\\');
+                if (conversions.converts(index) || runPlan.lengths[at] < 0 ||
+                    runPlan.lengths[at] > platform::CopyAheadMostBytes || cut == std::string::npos) {
+                    return CopiesAhead::Wanted{};
+                }
+                return CopiesAhead::Wanted{
+                    .source = store::readTrackField(listDb, index, store::TrackField::OrigFileName).toText(),
+                    .destFolder = dest.substr(0, cut)};
+            });
+        }
+        const AheadOfTurn ahead{copiesAhead ? &*copiesAhead : nullptr};
         for (int i = 0; i < count; ++i) {
             if (run.shell.WorkActive) {
                 conversions.startAhead(i);
-                copyEntry(options, volume, runPlan, i, conversions, listDb, run, display, written);
+                if (copiesAhead) {
+                    copiesAhead->startAhead(i);
+                }
+                copyEntry(options, volume, runPlan, i, conversions, ahead, listDb, run, display, written);
             } else {
                 conversions.cancelAll();
                 ++run.NotStartedCount;

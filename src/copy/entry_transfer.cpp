@@ -115,9 +115,10 @@ EntryOutcome ownCopyEntry(const platform::ResolvedPath& source, const platform::
 
 EntryOutcome systemCopyEntry(const platform::ResolvedPath& source, const platform::ResolvedPath& dest,
                              TakenNamePolicy& policy, const CopyCheck& check, RunState& run,
-                             ProgressDisplay& display) {
+                             ProgressDisplay& display, platform::CopyAhead ahead) {
     display.LogLine(texts::FormatText(141, {platform::shownPath(dest.programPath())}));
-    if (runSystemCopy(source, dest, run, display, policy.existing(), policy.routine(), check.routine())) {
+    if (runSystemCopy(source, dest, run, display, policy.existing(), policy.routine(), check.routine(),
+                      std::move(ahead))) {
         return EntryOutcome::Copied;
     }
     if (policy.skipped()) {
@@ -160,7 +161,8 @@ EntryOutcome systemMoveEntry(const platform::ResolvedPath& source, const platfor
 
 EntryOutcome transferEntry(TransferMode mode, ExistAction action, const platform::ResolvedPath& source,
                            const platform::ResolvedPath& dest, const std::string& planned, RunState& run,
-                           ProgressDisplay& display, std::string* landed, bool verify) {
+                           ProgressDisplay& display, std::string* landed, bool verify,
+                           platform::CopyAhead ahead) {
     TakenNamePolicy policy(action, planned, run, display);
     // A move within one volume renames and rewrites no data, so only copies are read back.
     const CopyCheck check(verify, source, display);
@@ -170,7 +172,7 @@ EntryOutcome transferEntry(TransferMode mode, ExistAction action, const platform
         outcome = ownCopyEntry(source, dest, policy, check, run, display);
         break;
     case TransferSystemCopy:
-        outcome = systemCopyEntry(source, dest, policy, check, run, display);
+        outcome = systemCopyEntry(source, dest, policy, check, run, display, std::move(ahead));
         break;
     case TransferSystemMove:
         outcome = systemMoveEntry(source, dest, policy, check, display);

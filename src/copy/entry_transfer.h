@@ -8,6 +8,7 @@
 #include "copy/progress_display.h"
 #include "copy/run_state.h"
 
+#include "platform/copy_ahead.h"
 #include "platform/files.h"
 
 #include <string>
@@ -33,8 +34,11 @@ enum class EntryOutcome {
 // destination's name, so an existing file it would have replaced stays, and the entry fails. A
 // move across volumes is checked before its source is removed, so a failed check keeps the
 // source; a move within one volume is a rename that rewrites no data and is not read back.
+// `ahead` (may be null): the entry's copy made ahead of its turn (copies_ahead.h), which only the
+// system copy takes.
 EntryOutcome transferEntry(TransferMode mode, ExistAction action, const platform::ResolvedPath& source,
                            const platform::ResolvedPath& dest, const std::string& planned, RunState& run,
-                           ProgressDisplay& display, std::string* landed = nullptr, bool verify = false);
+                           ProgressDisplay& display, std::string* landed = nullptr, bool verify = false,
+                           platform::CopyAhead ahead = nullptr);
 
 } // namespace copy

@@ -13,11 +13,13 @@ platform::CopyProgressAnswer CopyProgress(int64_t total, int64_t transferred, co
 
 bool runSystemCopy(const platform::ResolvedPath& source, const platform::ResolvedPath& dest, RunState& run,
                    ProgressDisplay& display, platform::ExistingFile existing,
-                   const platform::TakenNameRoutine& onTaken, const platform::WrittenCopyCheck& check) {
+                   const platform::TakenNameRoutine& onTaken, const platform::WrittenCopyCheck& check,
+                   platform::CopyAhead ahead) {
     auto progress = [&run, &display](int64_t total, int64_t transferred) {
         return CopyProgress(total, transferred, run, display);
     };
-    return platform::systemCopy(source, dest, progress, &run.shell.CopyCancelCell, existing, onTaken, check);
+    return platform::systemCopy(source, dest, progress, &run.shell.CopyCancelCell, existing, onTaken, check,
+                                std::move(ahead));
 }
 
 platform::MoveResult runSystemMove(const platform::ResolvedPath& source, const platform::ResolvedPath& dest,

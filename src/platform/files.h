@@ -20,6 +20,17 @@ inline constexpr size_t MaxHostPathBytes = 4096;
 using FileHandle = int;
 inline constexpr FileHandle InvalidFile = -1;
 
+// What a lookup saw of an entry, enough to tell later whether the same file stands there
+// unchanged: its identity, length and modification and change times (ns).
+struct FileSeen {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = -1;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const FileSeen&) const = default;
+};
+
 // A program path looked up on the host once (its drive, the letter case of its names, what
 // stands there), for the calls about one file that follow each other at once: the existence
 // test, the open, the transfer. Like any test of a name, what it saw holds only at the moment
@@ -38,10 +49,14 @@ public:
     bool isFile() const;
     // Nothing stood at the path when it was looked up.
     bool missing() const { return m_missing; }
+    // What the lookup saw standing at the path (not following a link); nullopt when it did not
+    // look there.
+    const std::optional<FileSeen>& seen() const { return m_seen; }
 
 private:
     std::string m_programPath;
     std::optional<std::string> m_hostPath;
+    std::optional<FileSeen> m_seen;
     uint32_t m_mode = 0; // of lstat; 0 when not known
     bool m_missing = false;
 };

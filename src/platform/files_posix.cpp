@@ -202,6 +202,7 @@ ResolvedPath::ResolvedPath(std::string_view programPath) : m_programPath(program
         m_hostPath = detail::joinHostPath(location->root, location->names);
         m_mode = location->mode;
         m_missing = location->missing;
+        m_seen = location->seen;
     }
 }
 

@@ -3,6 +3,8 @@
 // file services of this folder; not a module boundary.
 #pragma once
 
+#include "platform/files.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +22,7 @@ struct HostLocation {
     // when nothing stands there, else the st_mode of lstat (0 when it was not looked at).
     bool missing = false;
     uint32_t mode = 0;
+    std::optional<FileSeen> seen = std::nullopt; // what that lstat saw, when it found something
 };
 
 // nullopt (lastErrorText set) when the path names no mapped drive. With `respell` false the

@@ -4,6 +4,7 @@
 #include "platform/last_error.h"
 #include "platform/name_case.h"
 #include "platform/path_text.h"
+#include "platform/posix_io.h"
 
 #include <cerrno>
 #include <climits>
@@ -15,10 +16,16 @@
 namespace platform::detail {
 namespace {
 
-// The st_mode of lstat, or 0 when it fails (errno says why).
-uint32_t hostEntryMode(const std::string& hostPath) {
+// The st_mode of lstat, or 0 when it fails (errno says why); `seen` (may be null) gets the rest.
+uint32_t hostEntryMode(const std::string& hostPath, std::optional<FileSeen>* seen = nullptr) {
     struct stat info;
-    return ::lstat(hostPath.c_str(), &info) == 0 ? static_cast<uint32_t>(info.st_mode) : 0;
+    if (::lstat(hostPath.c_str(), &info) != 0) {
+        return 0;
+    }
+    if (seen != nullptr) {
+        *seen = seenOf(info);
+    }
+    return static_cast<uint32_t>(info.st_mode);
 }
 
 // Respells `names[from]` and below, each missing name looked up in its parent folder, down from
@@ -49,6 +56,7 @@ bool respellFrom(std::string current, std::vector<std::string>& names, size_t fr
 void resolveNameCase(HostLocation& location) {
     location.missing = false;
     location.mode = 0;
+    location.seen.reset();
     if (location.names.empty()) {
         return;
     }
@@ -60,7 +68,7 @@ void resolveNameCase(HostLocation& location) {
             return;
         }
     }
-    location.mode = hostEntryMode(joinHostPath(location.root, location.names));
+    location.mode = hostEntryMode(joinHostPath(location.root, location.names), &location.seen);
     if (location.mode != 0) {
         return;
     }
@@ -78,7 +86,7 @@ void resolveNameCase(HostLocation& location) {
         resolved = respellFrom(location.root, names, 0);
     }
     if (resolved) {
-        location.mode = hostEntryMode(joinHostPath(location.root, names));
+        location.mode = hostEntryMode(joinHostPath(location.root, names), &location.seen);
         error = errno;
     }
     // Only a name known to be absent counts as missing; a name too long or a folder that cannot

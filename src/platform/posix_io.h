@@ -3,6 +3,8 @@
 // module boundary: host paths, raw descriptors and errno.
 #pragma once
 
+#include "platform/files.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +19,16 @@ namespace platform::detail {
 // none came. Interrupted calls are repeated.
 int64_t readFully(int fd, void* buffer, int64_t count, int& error);
 int64_t writeFully(int fd, const void* buffer, int64_t count, int& error);
+
+// What a stat saw of a file, in the terms of ResolvedPath::seen.
+inline FileSeen seenOf(const struct stat& info) {
+    constexpr int64_t NsPerSecond = 1'000'000'000;
+    return {.device = static_cast<uint64_t>(info.st_dev),
+            .inode = static_cast<uint64_t>(info.st_ino),
+            .size = static_cast<int64_t>(info.st_size),
+            .modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * NsPerSecond + info.st_mtim.tv_nsec,
+            .changedNs = static_cast<int64_t>(info.st_ctim.tv_sec) * NsPerSecond + info.st_ctim.tv_nsec};
+}
 
 // Owns one descriptor; closes it (ignoring the answer, keeping errno) unless released.
 class UniqueFd {

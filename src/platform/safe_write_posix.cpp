@@ -207,7 +207,7 @@ bool failNoDrive() {
 }
 
 bool PartialFileAccess::open(PartialFile& partial, const std::string& hostDest, std::string programDest,
-                             int sourceFd, bool destMissing) {
+                             int sourceFd, bool destMissing, UnnamedCopy* made) {
     partial.discard();
     size_t slash = hostDest.rfind('/');
     std::string folder = slash == 0 ? "/" : hostDest.substr(0, slash);
@@ -222,7 +222,14 @@ bool PartialFileAccess::open(PartialFile& partial, const std::string& hostDest, 
     }
     std::string tempPath;
     bool closeCannotFail = false;
-    int fd = createUnnamedIn(folder, &partial.m_volume, &closeCannotFail);
+    int fd = -1;
+    if (made != nullptr && made->file && made->hostFolder == folder) {
+        fd = made->file.release();
+        partial.m_volume = made->volume;
+        closeCannotFail = made->closeCannotFail;
+    } else {
+        fd = createUnnamedIn(folder, &partial.m_volume, &closeCannotFail);
+    }
     if (fd < 0) {
         closeCannotFail = false;
         fd = createTempBeside(folder, name, tempPath, &partial.m_volume);
@@ -242,12 +249,17 @@ bool PartialFileAccess::open(PartialFile& partial, const std::string& hostDest, 
 } // namespace detail
 
 bool PartialFile::open(const ResolvedPath& dest, FileHandle source) {
-    discard();
+    return detail::PartialFileAccess::open(*this, dest, source, nullptr);
+}
+
+bool detail::PartialFileAccess::open(PartialFile& partial, const ResolvedPath& dest, int source,
+                                     UnnamedCopy* made) {
+    partial.discard();
     const auto& hostDest = dest.hostPath();
     if (!hostDest) {
         return detail::failNoDrive();
     }
-    if (detail::PartialFileAccess::open(*this, *hostDest, dest.programPath(), source, dest.missing())) {
+    if (open(partial, *hostDest, dest.programPath(), source, dest.missing(), made)) {
         return true;
     }
     int error = errno;

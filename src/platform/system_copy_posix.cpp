@@ -1,6 +1,7 @@
 // The system copy on a POSIX host: the kernel moves the data (a reflink, else copy_file_range,
 // else read and write) in chunks, with a progress routine and a cancel cell between chunks.
 #include "platform/drives.h"
+#include "platform/host_location.h"
 #include "platform/posix_io.h"
 #include "platform/transfer_posix.h"
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <utility>
@@ -20,7 +22,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int64_t MinChunk = int64_t{1} << 20;
+constexpr int64_t MinChunk = CopyAheadMostBytes; // 1 MiB
 constexpr int64_t MaxChunk = int64_t{8} << 20;
 
 // Sizes chunks so that progress comes some 10 to 40 times a second: small chunks on a slow stick
@@ -132,15 +134,51 @@ bool copyFileData(int from, int to, int64_t total, const CopyProgressRoutine* pr
     return done == 0 || !watch.stop(total, done);
 }
 
+namespace {
+
+// Whether the copy made ahead serves this turn: the same source, seen unchanged by the lookup at
+// the turn, and the destination in the folder it was made in.
+bool servesTurn(const CopyMadeAhead& made, const ResolvedPath& source, const ResolvedPath& dest) {
+    return source.hostPath() == made.hostSource && source.seen() == made.seen && dest.hostPath() &&
+           splitHostFolder(*dest.hostPath()).first == made.copy.hostFolder;
+}
+
+// The turn of a copy made ahead: the source locked as a copy's own open would lock it, the
+// progress of a file copied in one chunk, and the commit.
+bool commitMadeAhead(CopyMadeAhead& made, const ResolvedPath& dest, const CopyProgressRoutine& progress,
+                     const volatile int32_t* cancelCell, ExistingFile existing,
+                     const TakenNameRoutine& onTaken) {
+    if (::flock(made.source.get(), LOCK_EX | LOCK_NB) != 0) {
+        return failWithErrno();
+    }
+    PartialFile out;
+    if (!PartialFileAccess::open(out, dest, made.source.get(), &made.copy)) {
+        return false;
+    }
+    const Watch watch(&progress, cancelCell);
+    const int64_t total = made.seen.size;
+    if (watch.stop(total, 0) || (total > 0 && watch.stop(total, total))) {
+        out.discard();
+        return failWithErrno();
+    }
+    return out.commit(existing, onTaken);
+}
+
+} // namespace
+
 } // namespace detail
 
 bool systemCopy(const ResolvedPath& source, const ResolvedPath& dest, const CopyProgressRoutine& progress,
                 const volatile int32_t* cancelCell, ExistingFile existing, const TakenNameRoutine& onTaken,
-                const WrittenCopyCheck& check) {
+                const WrittenCopyCheck& check, CopyAhead ahead) {
     const auto& hostSource = source.hostPath();
     if (!hostSource) {
         return detail::failNoDrive();
     }
+    if (ahead && !check && detail::servesTurn(*ahead, source, dest)) {
+        return detail::commitMadeAhead(*ahead, dest, progress, cancelCell, existing, onTaken);
+    }
+    ahead.reset();
     struct stat info;
     detail::UniqueFd in(detail::openLockedHost(*hostSource, O_RDONLY, info));
     if (!in) {

@@ -15,6 +15,7 @@
 // set it aside; a program that wants such a write to fail as a full disk does ignores SIGXFSZ.
 #pragma once
 
+#include "platform/copy_ahead.h"
 #include "platform/files.h"
 
 #include <cstdint>
@@ -63,10 +64,13 @@ using WrittenCopyCheck = std::function<bool(const std::string& copyProgramPath)>
 // of /proc report 0 bytes), is copied to the end of its data. Data goes through the kernel (a
 // reflink where the file system offers one, else copy_file_range, else read and write). The
 // copy is not flushed to the disk before it is put in place; `check` (may be empty) is asked
-// before that.
+// before that. `ahead` (may be null): the copy made ahead of this turn (copy_ahead.h), taken
+// when the source is still the file it was made from, unchanged, and no check is asked; the
+// progress routine then has the same two calls as for a file copied in one chunk.
 bool systemCopy(const ResolvedPath& source, const ResolvedPath& dest, const CopyProgressRoutine& progress,
                 const volatile int32_t* cancelCell, ExistingFile existing = ExistingFile::Replace,
-                const TakenNameRoutine& onTaken = {}, const WrittenCopyCheck& check = {});
+                const TakenNameRoutine& onTaken = {}, const WrittenCopyCheck& check = {},
+                CopyAhead ahead = nullptr);
 
 enum class MoveResult {
     Failed,     // the source where it was, nothing left at the destination

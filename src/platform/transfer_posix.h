@@ -2,6 +2,7 @@
 // boundary: host paths, raw descriptors and errno.
 #pragma once
 
+#include "platform/copy_ahead.h"
 #include "platform/posix_io.h"
 #include "platform/transfer.h"
 
@@ -81,12 +82,40 @@ bool copyFileData(int from, int to, int64_t total, const CopyProgressRoutine* pr
                   const volatile int32_t* cancelCell, std::optional<VolumePair> volumes = std::nullopt,
                   int64_t* copied = nullptr);
 
+// A file without a name whose data a copy made ahead of its turn (copy_ahead.h), and what it
+// was made from.
+struct UnnamedCopy {
+    UniqueFd file;
+    std::string hostFolder;
+    uint64_t volume = 0;
+    bool closeCannotFail = false;
+};
+
+} // namespace platform::detail
+
+namespace platform {
+// A copy made ahead of its turn (copy_ahead.h): the source as it was opened, without a lock,
+// and the file without a name that holds its data and modification time.
+class CopyMadeAhead {
+public:
+    std::string hostSource;
+    FileSeen seen; // of the source when opened, before its data was read
+    detail::UniqueFd source;
+    detail::UnnamedCopy copy;
+};
+} // namespace platform
+
+namespace platform::detail {
+
 // Opens `partial` for the host path `hostDest`, the program path `programDest` (see
 // PartialFile::open). `destMissing`: the caller has just seen that nothing stands at `hostDest`,
-// so there is no existing destination to hold.
+// so there is no existing destination to hold. `made` (may be null): a file already written in
+// the folder of `hostDest`, taken instead of a new one.
 struct PartialFileAccess {
     static bool open(PartialFile& partial, const std::string& hostDest, std::string programDest, int sourceFd,
-                     bool destMissing = false);
+                     bool destMissing = false, UnnamedCopy* made = nullptr);
+    // PartialFile::open, taking `made` (see above).
+    static bool open(PartialFile& partial, const ResolvedPath& dest, int sourceFd, UnnamedCopy* made);
     // The volume (st_dev) that the temporary file was made on.
     static uint64_t volume(const PartialFile& partial) { return partial.m_volume; }
 };
