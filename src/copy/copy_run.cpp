@@ -318,9 +318,10 @@ char destDriveLetter(std::string_view destFolder) {
 
 void ScanSources(store::TfdbObject& listDb, RunState& run, ProgressDisplay& display,
                  std::vector<int64_t>* lengths) {
-    // The sources are opened and measured a block at a time on the probe threads, two files at
-    // once (each still opened with all sharing denied, one open at a time per file); the bar
-    // moves after each block.
+    // The sources are opened and measured a block at a time by the file probes: on two threads,
+    // two files at once, for a block of a few hundred or more, else on this thread (each still
+    // opened with all sharing denied, one open at a time per file); the bar moves after each
+    // block.
     constexpr int ScanBlock = 4096;
     display.view().setPhaseTitle(texts::GetText(123));
     display.LogLine(texts::GetText(124));
