@@ -1,10 +1,10 @@
 // The plain copies of a run's small files made ahead of their turn, on a thread of their own
 // (platform/copy_ahead.h), while the run puts the files before them in place in list order: up
-// to Depth entries ahead of the one in hand, asked for in batches. The run stays as it was for a person: each
-// entry is shown, logged, locked, checked against the policy and given its name at its turn; a copy made
-// ahead only spares the turn the reading and writing of the data, and a source changed since is
-// copied again then. What the run never takes (an entry skipped, missing, or past an abort) is
-// dropped without a trace: it never had a name.
+// to Depth entries ahead of the one in hand, asked for in batches. The run stays as it was for
+// a person: each entry is shown, logged, locked, checked against the policy and given its name
+// at its turn; a copy made ahead only spares the turn the reading and writing of the data, and
+// a source changed since is copied again then. What the run never takes (an entry skipped,
+// missing, or past an abort) is dropped without a trace: it never had a name.
 #pragma once
 
 #include "platform/copy_ahead.h"
