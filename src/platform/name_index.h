@@ -5,8 +5,9 @@
 // - A folder on a local file system (ext4, tmpfs, XFS, btrfs) is watched once it is indexed: the
 //   kernel tells of every change to its entries, whoever makes it, before the call that made it
 //   returns, and each use of the index first reads what it told. The index is then current at
-//   every look, and a name it does not hold is missing without asking the host. After a pause
-//   of a second, one stat makes sure the folder is still the one watched (nothing mounted over it).
+//   every look, and a name it does not hold is missing without asking the host. One stat every
+//   100 ms makes sure the path still leads to the folder watched: a folder above it renamed and
+//   another put in its place, or a file system mounted over it, can go unseen that long.
 // - Any other folder (FUSE, network) is checked by its identity and change time (one stat) at
 //   every use: a folder that someone else changed since is listed again. Two cases can hide a
 //   change there: one made in the moment (under a millisecond) between a look at the folder and

@@ -75,10 +75,11 @@ using Clock = std::chrono::steady_clock;
 // no files without a name, its temporary file and the rename).
 constexpr auto FreshStamp = std::chrono::milliseconds(1);
 
-// How long a watched folder's index is taken as the folder's without a stat since its last use.
-// Its events tell every change of its entries; the stat after a pause catches what they cannot:
-// another file system mounted over the folder.
-constexpr auto WatchTrusted = std::chrono::seconds(1);
+// How long a watched folder's index is taken as the folder's after a stat found the path still
+// leading to the folder watched. Its events tell every change of its entries, but not that the
+// path now leads elsewhere: a folder above it renamed and another put in its place, or another
+// file system mounted over it. One stat every so often, not one a lookup, catches those.
+constexpr auto WatchTrusted = std::chrono::milliseconds(100);
 
 struct FolderIndex {
     FolderStamp stamp;
@@ -190,7 +191,6 @@ public:
             readEvents();
             found = m_indexes.find(hostFolder);
             if (found != m_indexes.end() && Clock::now() - found->second->stampSeen < WatchTrusted) {
-                found->second->stampSeen = Clock::now();
                 return found->second.get();
             }
         }
@@ -482,8 +482,8 @@ void OwnFolderChange::done(std::string_view added, std::string_view removed, boo
     }
     if (stamp) {
         index->stamp = *stamp;
+        index->stampSeen = Clock::now();
     }
-    index->stampSeen = Clock::now();
 }
 
 } // namespace detail
