@@ -33,8 +33,11 @@ private:
     platform::FileHandle m_file;
 };
 
+// The emptied bars are shown even when the step's own update fell in the same clock reading:
+// else an interrupted file could stay shown as a full or half-full bar.
 void reportInterruption(std::string_view dest, ProgressDisplay& display) {
     display.LogLine(texts::FormatText(134, {platform::shownPath(dest)}));
+    display.resetBarStamps();
     display.SetOverallBar(0);
     display.SetFileBar(0);
     display.LogLine("");

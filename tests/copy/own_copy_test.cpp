@@ -90,29 +90,38 @@ TEST_F(OwnCopyTest, CopyOntoItselfIsRefused) {
 }
 
 // Skip and cancel stop before the next chunk: no partial file, an existing destination as it
-// was, row 134 with the destination, both bars back to 0, an empty line.
+// was, row 134 with the destination, both bars back to 0, an empty line. The bars go back to 0
+// also when the click comes within the clock reading of the step's own update of the bar.
 TEST_F(OwnCopyTest, InterruptionLeavesDestinationAsItWas) {
-    for (bool cancel : {false, true}) {
-        shell.WorkActive = true;
-        run.FileGoOn = true;
-        view.log.clear();
-        drive.writeFile("src/a.mp3", patternBytes(400000));
-        drive.writeFile("out/a.mp3", "old");
-        view.onProcessMessages = [&] {
-            if (cancel) {
-                copy::requestCancel(shell);
-            } else {
-                copy::Button5Click(run);
-            }
-        };
-        EXPECT_EQ(copy::OwnCopy("D:\\src\\a.mp3", "D:\\out\\a.mp3", run, display),
-                  copy::OwnCopyResult::Interrupted);
-        EXPECT_EQ(view.log, onHost(Files{"Копирование файла \"$D/out/a.mp3\" перервано.", ""})) << cancel;
-        EXPECT_EQ(view.overallPositions.back(), 0);
-        EXPECT_EQ(view.filePositions.back(), 0);
-        EXPECT_EQ(drive.readFile("out/a.mp3"), "old");
-        EXPECT_EQ(filesUnder(drive, "out"), Files{"a.mp3"});
+    for (bool sameReading : {false, true}) {
+        for (bool cancel : {false, true}) {
+            shell.WorkActive = true;
+            run.FileGoOn = true;
+            view.log.clear();
+            clock.step = 1;
+            drive.writeFile("src/a.mp3", patternBytes(400000));
+            drive.writeFile("out/a.mp3", "old");
+            view.onProcessMessages = [&] {
+                if (cancel) {
+                    copy::requestCancel(shell);
+                } else {
+                    copy::Button5Click(run);
+                }
+                if (sameReading) {
+                    clock.now -= clock.step; // the clock stands at the reading just taken
+                    clock.step = 0;
+                }
+            };
+            EXPECT_EQ(copy::OwnCopy("D:\\src\\a.mp3", "D:\\out\\a.mp3", run, display),
+                      copy::OwnCopyResult::Interrupted);
+            EXPECT_EQ(view.log, onHost(Files{"Копирование файла \"$D/out/a.mp3\" перервано.", ""})) << cancel;
+            EXPECT_EQ(view.overallPositions.back(), 0) << sameReading;
+            EXPECT_EQ(view.filePositions.back(), 0) << sameReading;
+            EXPECT_EQ(drive.readFile("out/a.mp3"), "old");
+            EXPECT_EQ(filesUnder(drive, "out"), Files{"a.mp3"});
+        }
     }
+    clock.step = 1;
 }
 
 // A source that ends before its length (it shrank during the copy) fails and leaves no copy; it
