@@ -439,16 +439,18 @@ void CopyRun(const CopyOptions& given, store::TfdbObject& listDb, RunState& run,
                     .destFolder = dest.substr(0, cut)};
             });
         }
-        const AheadOfTurn ahead{copiesAhead ? &*copiesAhead : nullptr};
         for (int i = 0; i < count; ++i) {
             if (run.shell.WorkActive) {
                 conversions.startAhead(i);
                 if (copiesAhead) {
                     copiesAhead->startAhead(i);
                 }
+                const AheadOfTurn ahead{copiesAhead ? &*copiesAhead : nullptr};
                 copyEntry(options, volume, runPlan, i, conversions, ahead, listDb, run, display, written);
             } else {
+                // After an abort nothing more is copied ahead: what was queued or made goes now.
                 conversions.cancelAll();
+                copiesAhead.reset();
                 ++run.NotStartedCount;
             }
         }

@@ -34,7 +34,8 @@ CopyAhead copyAhead(std::string_view source, const std::string& hostDestFolder) 
     int64_t copied = 0;
     if (!copy.file ||
         !detail::copyFileData(made->source.get(), copy.file.get(), info.st_size, nullptr, nullptr,
-                              detail::VolumePair{info.st_dev, copy.volume}, &copied) ||
+                              detail::VolumePair{info.st_dev, copy.volume}, &copied,
+                              detail::DataEnd::OpenedLength) ||
         copied != info.st_size || !detail::copyModificationTime(made->source.get(), copy.file.get(), &info)) {
         return nullptr;
     }

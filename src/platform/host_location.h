@@ -51,6 +51,9 @@ std::optional<bool> watchedFolderHolds(const std::string& hostFolder, std::strin
 // The device (st_dev) of `hostFolder` as its name index last saw it; nullopt when it has no
 // index. Asks the host nothing.
 std::optional<uint64_t> indexedFolderDevice(const std::string& hostFolder);
+// How many name indexes were built so far. An index takes its device when it is built, so while
+// this count stands, indexedFolderDevice answers as it last did; reading it takes no lock.
+uint64_t folderIndexesBuilt();
 
 // One change that this process makes to the entries of a host folder, keeping the folder's name
 // index (if it has one) current instead of letting the change make it list the folder again.

@@ -152,6 +152,7 @@ EntryKind kindOf(unsigned char type) {
 }
 
 std::atomic<uint64_t> listingCount{0};
+std::atomic<uint64_t> indexesBuilt{0};
 
 // The stamp is taken from the open folder before the first entry is read, so a change made
 // while the listing runs leaves the index older than the folder, and the next use lists again.
@@ -229,6 +230,7 @@ public:
             return nullptr;
         }
         index->watch = watch;
+        indexesBuilt.fetch_add(1, std::memory_order_release);
         return m_indexes.emplace(hostFolder, std::move(index)).first->second.get();
     }
     FolderIndex* existing(const std::string& hostFolder) {
@@ -427,6 +429,10 @@ std::optional<uint64_t> indexedFolderDevice(const std::string& hostFolder) {
     std::lock_guard lock(indexes.mutex);
     const FolderIndex* index = indexes.existing(hostFolder);
     return index ? std::optional<uint64_t>(index->stamp.device) : std::nullopt;
+}
+
+uint64_t folderIndexesBuilt() {
+    return indexesBuilt.load(std::memory_order_acquire);
 }
 
 OwnFolderChange::OwnFolderChange(std::string hostFolder) : m_folder(std::move(hostFolder)) {

@@ -88,6 +88,9 @@ void stopUnnamedFiles();
 // Test hook: while set, linkKeepingIndex refuses every link with EPERM, as a confinement that
 // forbids links does; setting it either way lets createUnnamedIn make such files again.
 void setUnnamedLinksRefusedForTesting(bool refused);
+// Test hook: while set, a link by the descriptor alone is refused as a kernel before 6.10 refuses
+// it to a process without privileges, and clearing it lets such links be tried again.
+void setDescriptorLinksRefusedForTesting(bool refused);
 
 // True for a name that createTempBeside makes: ".<name>.tw-partial-" and six letters or digits.
 bool isPartialFileName(std::string_view name);

@@ -89,7 +89,8 @@ int64_t tryReflink(int from, int to, const std::optional<VolumePair>& volumes) {
 } // namespace
 
 bool copyFileData(int from, int to, int64_t total, const CopyProgressRoutine* progress,
-                  const volatile int32_t* cancelCell, std::optional<VolumePair> volumes, int64_t* copied) {
+                  const volatile int32_t* cancelCell, std::optional<VolumePair> volumes, int64_t* copied,
+                  DataEnd end) {
     Watch watch(progress, cancelCell);
     if (watch.stop(total, 0)) {
         return false;
@@ -102,8 +103,13 @@ bool copyFileData(int from, int to, int64_t total, const CopyProgressRoutine* pr
         CopyRoute route{!kernelCopyRefusals().known(volumes)};
         ChunkSizer chunk;
         for (bool ended = false; !ended;) {
+            const bool toLength = end == DataEnd::OpenedLength;
+            if (toLength && done >= total) {
+                break;
+            }
             auto start = Clock::now();
-            int64_t step = copyChunk(from, to, chunk.size(), route, done == 0, ended);
+            const int64_t want = toLength ? std::min(chunk.size(), total - done) : chunk.size();
+            int64_t step = copyChunk(from, to, want, route, done == 0, ended);
             if (std::exchange(route.refused, false)) {
                 kernelCopyRefusals().add(volumes);
             }

@@ -78,9 +78,12 @@ int64_t copyChunk(int from, int to, int64_t want, CopyRoute& route, bool nothing
 // `volumes`, when known, are the volumes (st_dev) of the two files: a pair whose file systems
 // refused a reflink or the kernel's copy is not asked again. Sets `copied` (may be null) to the
 // bytes copied.
+// `end` OpenedLength stops at `total` without the call that finds the end: for a caller that
+// checks the source's length again before it takes the copy (a copy made ahead).
+enum class DataEnd { SourceEnd, OpenedLength };
 bool copyFileData(int from, int to, int64_t total, const CopyProgressRoutine* progress,
                   const volatile int32_t* cancelCell, std::optional<VolumePair> volumes = std::nullopt,
-                  int64_t* copied = nullptr);
+                  int64_t* copied = nullptr, DataEnd end = DataEnd::SourceEnd);
 
 // A file without a name whose data a copy made ahead of its turn (copy_ahead.h), and what it
 // was made from.

@@ -29,8 +29,9 @@ struct FolderFacts {
 };
 
 // The facts of the folders files were made in. A folder whose name index has seen it on another
-// device since (a stick mounted there) is looked at again. Cleared when it grows past a run's
-// folders, like the name indexes.
+// device since (a stick mounted there) is looked at again. The index is asked only after an
+// index was built since the last time: the copies made ahead ask here from their own thread, and
+// the indexes' lock is the run's. Cleared when it grows past a run's folders, like the indexes.
 class KnownFolders {
 public:
     std::optional<FolderFacts> find(const std::string& folder) {
@@ -39,24 +40,34 @@ public:
         if (found == m_folders.end()) {
             return std::nullopt;
         }
-        std::optional<uint64_t> device = indexedFolderDevice(folder);
-        if (device && *device != found->second.volume) {
-            m_folders.erase(found);
-            return std::nullopt;
+        Known& known = found->second;
+        const uint64_t built = folderIndexesBuilt();
+        if (known.checkedAtBuilds != built) {
+            std::optional<uint64_t> device = indexedFolderDevice(folder);
+            if (device && *device != known.facts.volume) {
+                m_folders.erase(found);
+                return std::nullopt;
+            }
+            known.checkedAtBuilds = built;
         }
-        return found->second;
+        return known.facts;
     }
     void remember(const std::string& folder, const FolderFacts& facts) {
         std::lock_guard lock(m_mutex);
         if (m_folders.size() >= 256) {
             m_folders.clear();
         }
-        m_folders[folder] = facts;
+        // Not yet checked against the index: a device seen by a stat may differ from the index's.
+        m_folders[folder] = Known{.facts = facts, .checkedAtBuilds = ~uint64_t{0}};
     }
 
 private:
+    struct Known {
+        FolderFacts facts;
+        uint64_t checkedAtBuilds; // folderIndexesBuilt() when last checked against the index
+    };
     std::mutex m_mutex;
-    std::unordered_map<std::string, FolderFacts> m_folders;
+    std::unordered_map<std::string, Known> m_folders;
 };
 
 KnownFolders& knownFolders() {
@@ -91,11 +102,50 @@ std::string descriptorPath(int fd) {
 // Cleared for good once a link of such a file is refused (stopUnnamedFiles).
 std::atomic<bool> unnamedFilesUsable{true};
 std::atomic<bool> linksRefusedForTesting{false};
+// Cleared once the kernel refuses to link a file by its descriptor alone (AT_EMPTY_PATH: before
+// Linux 6.10 only with CAP_DAC_READ_SEARCH) where the path under /proc then links it.
+std::atomic<bool> linkByDescriptor{true};
+std::atomic<bool> descriptorLinksRefusedForTesting{false};
+
+int linkByDescriptorAlone(int fd, const std::string& path) {
+    if (descriptorLinksRefusedForTesting.load(std::memory_order_relaxed)) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+}
+
+// Links the open file `fd` in at `path`: by the descriptor itself where the kernel lets this
+// process, which spares the walk of /proc/self/fd, else through that path.
+int linkOpenFile(int fd, const std::string& path) {
+    const bool tryDescriptor = linkByDescriptor.load(std::memory_order_relaxed);
+    if (tryDescriptor) {
+        if (linkByDescriptorAlone(fd, path) == 0) {
+            return 0;
+        }
+        if (errno != ENOENT) {
+            return -1;
+        }
+    }
+    const int linked =
+        ::linkat(AT_FDCWD, descriptorPath(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+    // Only a link that the path made where the descriptor could not tells of a refusal; a missing
+    // folder fails both ways.
+    if (tryDescriptor && linked == 0) {
+        linkByDescriptor.store(false, std::memory_order_relaxed);
+    }
+    return linked;
+}
 
 } // namespace
 
 void stopUnnamedFiles() {
     unnamedFilesUsable = false;
+}
+
+void setDescriptorLinksRefusedForTesting(bool refused) {
+    descriptorLinksRefusedForTesting = refused;
+    linkByDescriptor = true;
 }
 
 void setUnnamedLinksRefusedForTesting(bool refused) {
@@ -138,7 +188,7 @@ bool linkKeepingIndex(int fd, const std::string& path) {
         errno = EPERM;
         return false;
     }
-    if (::linkat(AT_FDCWD, descriptorPath(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (linkOpenFile(fd, path) != 0) {
         if (errno == EEXIST) {
             change.nothingChanged();
         }

@@ -457,6 +457,27 @@ TEST_F(TransferTest, RefusedLinksGoOnFromANamedTemporaryFile) {
     EXPECT_EQ(names, (std::vector<std::string>{"a.mp3", "named.mp3", "old.mp3", "song.mp3"}));
 }
 
+// Where the kernel refuses to link a file by its descriptor alone (before Linux 6.10, to a
+// process without privileges), the copies still land through /proc, whole and with their time,
+// and files without a name stay in use: a file written next shows nothing in the folder.
+TEST_F(TransferTest, RefusedDescriptorLinksGoThroughProc) {
+    platform::detail::setDescriptorLinksRefusedForTesting(true);
+    const bool first = platform::systemCopy("D:\\song.mp3", "D:\\a.mp3", {}, nullptr);
+    const bool second = platform::systemCopy("D:\\song.mp3", "D:\\b.mp3", {}, nullptr);
+    const auto before = files();
+    platform::PartialFile next;
+    const bool opened = next.open("D:\\c.mp3");
+    const auto whileWritten = files();
+    next.discard();
+    platform::detail::setDescriptorLinksRefusedForTesting(false);
+
+    ASSERT_TRUE(first && second) << platform::lastErrorText();
+    EXPECT_TRUE(d.readFile("a.mp3") == source && d.readFile("b.mp3") == source);
+    EXPECT_EQ(modified(d.hostPath("b.mp3")).tv_nsec, SourceTime.tv_nsec);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(whileWritten, before);
+}
+
 // Where the file system has no RENAME_NOREPLACE, the fallback still never replaces.
 TEST_F(TransferTest, RenameWithoutReplaceFallback) {
     d.writeFile("a.mp3", "A");
