@@ -2,6 +2,8 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace texts {
 
@@ -14,9 +16,11 @@ char asciiLower(char c) {
 }
 
 // Replaces every occurrence of pattern, matched without regard to ASCII letter case, scanning left
-// to right; the inserted text is not scanned again within the same call.
+// to right; the inserted text is not scanned again within the same call. A text without the
+// pattern is left as it is, without a copy: most texts have no escape and most arguments one
+// placeholder.
 void replaceAllIgnoringCase(std::string& text, std::string_view pattern, std::string_view replacement) {
-    if (pattern.empty()) {
+    if (pattern.empty() || text.size() < pattern.size()) {
         return;
     }
     auto matchesAt = [&](std::size_t pos) {
@@ -27,18 +31,29 @@ void replaceAllIgnoringCase(std::string& text, std::string_view pattern, std::st
         }
         return true;
     };
-    std::string result;
-    result.reserve(text.size());
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (text.size() - pos >= pattern.size() && matchesAt(pos)) {
-            result += replacement;
-            pos += pattern.size();
-        } else {
-            result += text[pos];
-            ++pos;
+    const std::size_t lastStart = text.size() - pattern.size();
+    auto nextMatch = [&](std::size_t from) {
+        for (std::size_t pos = from; pos <= lastStart; ++pos) {
+            if (matchesAt(pos)) {
+                return pos;
+            }
         }
+        return std::string::npos;
+    };
+    std::size_t match = nextMatch(0);
+    if (match == std::string::npos) {
+        return;
     }
+    std::string result;
+    result.reserve(text.size() + replacement.size());
+    std::size_t pos = 0;
+    while (match != std::string::npos) {
+        result.append(text, pos, match - pos);
+        result += replacement;
+        pos = match + pattern.size();
+        match = pos <= lastStart ? nextMatch(pos) : std::string::npos;
+    }
+    result.append(text, pos, std::string::npos);
     text = std::move(result);
 }
 
@@ -87,7 +102,16 @@ bool GetText(int row, std::string& text) {
     if (row < 0 || row >= TextRowCount) {
         return false;
     }
-    text = expandEscapes(TextTable[static_cast<std::size_t>(row)]);
+    // The table never changes: each row is expanded once, at the first use of any.
+    static const std::vector<std::string> expanded = [] {
+        std::vector<std::string> rows;
+        rows.reserve(static_cast<std::size_t>(TextRowCount));
+        for (int each = 0; each < TextRowCount; ++each) {
+            rows.push_back(expandEscapes(TextTable[static_cast<std::size_t>(each)]));
+        }
+        return rows;
+    }();
+    text = expanded[static_cast<std::size_t>(row)];
     return true;
 }
 
