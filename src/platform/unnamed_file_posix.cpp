@@ -116,21 +116,23 @@ int linkByDescriptorAlone(int fd, const std::string& path) {
 }
 
 // Links the open file `fd` in at `path`: by the descriptor itself where the kernel lets this
-// process, which spares the walk of /proc/self/fd, else through that path.
+// process, which spares the walk of /proc/self/fd, else through that path. A name already taken
+// is the answer either way; any other refusal is asked again through the path, which tells
+// whether it was the descriptor's way (ENOENT before 6.10, or a filter that forbids the flag)
+// or the destination (a full disk, a missing folder) that failed.
 int linkOpenFile(int fd, const std::string& path) {
     const bool tryDescriptor = linkByDescriptor.load(std::memory_order_relaxed);
     if (tryDescriptor) {
         if (linkByDescriptorAlone(fd, path) == 0) {
             return 0;
         }
-        if (errno != ENOENT) {
+        if (errno == EEXIST) {
             return -1;
         }
     }
     const int linked =
         ::linkat(AT_FDCWD, descriptorPath(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
-    // Only a link that the path made where the descriptor could not tells of a refusal; a missing
-    // folder fails both ways.
+    // Only a link that the path made where the descriptor could not tells of a refusal.
     if (tryDescriptor && linked == 0) {
         linkByDescriptor.store(false, std::memory_order_relaxed);
     }
