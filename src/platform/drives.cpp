@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <mutex>
 
 namespace platform {
@@ -25,6 +26,9 @@ DriveFolders defaultDriveFolders() {
 struct DriveTable {
     std::mutex mutex;
     DriveFolders folders = defaultDriveFolders();
+    // Counts the changes of `folders`, so that what was worked out from them can tell whether
+    // it still holds without taking the lock.
+    std::atomic<uint64_t> version{1};
 };
 
 DriveTable& driveTable() {
@@ -55,6 +59,21 @@ std::vector<std::string> hostNamesOf(const std::vector<std::string>& programName
     return names;
 }
 
+// The folder of the last path this thread located ("D:\Music" of "D:\Music\a.mp3") on the
+// host. A run locates the files of one folder one after another; their folder is taken apart
+// and turned into host names once instead of at every file. Holds while the drive table stands
+// as it was then.
+struct LastFolder {
+    std::string programFolder;
+    uint64_t driveTableVersion = 0;
+    detail::HostLocation location;
+};
+thread_local LastFolder t_lastFolder;
+
+void changedDriveTable() {
+    driveTable().version.fetch_add(1, std::memory_order_release);
+}
+
 } // namespace
 
 void mountDrive(char letter, std::string hostFolder) {
@@ -65,6 +84,7 @@ void mountDrive(char letter, std::string hostFolder) {
     std::string canonical = detail::canonicalHostFolder(hostFolder);
     std::lock_guard lock(driveTable().mutex);
     driveTable().folders[*slot] = std::move(canonical);
+    changedDriveTable();
 }
 
 void unmountDrive(char letter) {
@@ -74,11 +94,13 @@ void unmountDrive(char letter) {
     }
     std::lock_guard lock(driveTable().mutex);
     driveTable().folders[*slot].reset();
+    changedDriveTable();
 }
 
 void resetDriveTable() {
     std::lock_guard lock(driveTable().mutex);
     driveTable().folders = defaultDriveFolders();
+    changedDriveTable();
 }
 
 std::optional<std::string> driveHostFolder(char letter) {
@@ -90,19 +112,41 @@ std::optional<std::string> driveHostFolder(char letter) {
     return driveTable().folders[*slot];
 }
 
-std::optional<detail::HostLocation> detail::locateProgramPath(std::string_view programPath, bool respell) {
+std::optional<detail::HostLocation> detail::hostLocationOf(std::string_view programPath) {
+    const uint64_t version = driveTable().version.load(std::memory_order_acquire);
+    const auto cut = splitAtLastName(programPath);
+    LastFolder& last = t_lastFolder;
+    if (cut && last.driveTableVersion == version && cut->folder == last.programFolder) {
+        HostLocation location = last.location;
+        location.names.push_back(hostNameOfProgramName(cut->name));
+        return location;
+    }
     auto parts = splitProgramPath(programPath, [] { return currentFolder(); });
     std::optional<std::string> root = "/";
     if (parts && parts->drive != 0) {
         root = driveHostFolder(parts->drive);
     }
     if (!parts || !root) {
-        setLastErrorText(NoDriveText);
         return std::nullopt;
     }
     HostLocation location{parts->drive, std::move(*root), hostNamesOf(parts->names)};
+    if (cut) {
+        last.programFolder.assign(cut->folder);
+        last.driveTableVersion = version;
+        last.location = location;
+        last.location.names.pop_back();
+    }
+    return location;
+}
+
+std::optional<detail::HostLocation> detail::locateProgramPath(std::string_view programPath, bool respell) {
+    auto location = hostLocationOf(programPath);
+    if (!location) {
+        setLastErrorText(NoDriveText);
+        return std::nullopt;
+    }
     if (respell) {
-        resolveNameCase(location);
+        resolveNameCase(*location);
     }
     return location;
 }

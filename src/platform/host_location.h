@@ -25,6 +25,10 @@ struct HostLocation {
     std::optional<FileSeen> seen = std::nullopt; // what that lstat saw, when it found something
 };
 
+// The drive's host folder and the host names of a program path, as written: asks the host
+// nothing and sets no error text; nullopt when the path names no mapped drive.
+std::optional<HostLocation> hostLocationOf(std::string_view programPath);
+
 // nullopt (lastErrorText set) when the path names no mapped drive. With `respell` false the
 // names stay as written and nothing is asked of the host (`mode` 0, `missing` false): for a
 // caller that tries the path as written first and respells it only when that misses.

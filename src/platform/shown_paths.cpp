@@ -1,32 +1,14 @@
 #include "platform/shown_paths.h"
 
 #include "platform/drives.h"
-#include "platform/host_names.h"
+#include "platform/host_location.h"
 #include "platform/path_text.h"
-
-#include <optional>
-#include <vector>
 
 namespace platform {
 
 std::string shownPath(std::string_view programPath) {
-    auto parts = detail::splitProgramPath(programPath, [] { return currentFolder(); });
-    if (!parts) {
-        return std::string(programPath);
-    }
-    std::optional<std::string> root = "/";
-    if (parts->drive != 0) {
-        root = driveHostFolder(parts->drive);
-    }
-    if (!root) {
-        return std::string(programPath);
-    }
-    std::vector<std::string> names;
-    names.reserve(parts->names.size());
-    for (const auto& name : parts->names) {
-        names.push_back(hostNameOfProgramName(name));
-    }
-    return detail::joinHostPath(*root, names);
+    auto location = detail::hostLocationOf(programPath);
+    return location ? detail::joinHostPath(location->root, location->names) : std::string(programPath);
 }
 
 std::string programPathOfShown(std::string_view text) {

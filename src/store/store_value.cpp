@@ -2,12 +2,13 @@
 
 #include <charconv>
 #include <type_traits>
+#include <utility>
 
 namespace store {
 namespace {
 
 template <typename T> StoreValue make(T value) {
-    return StoreValue(StoreValue::Data(std::in_place_type<T>, value));
+    return StoreValue(StoreValue::Data(std::in_place_type<T>, std::move(value)));
 }
 
 std::string_view trimBlanks(std::string_view text) {
@@ -85,7 +86,14 @@ bool StoreValue::isInteger() const {
     return kind() != Kind::Empty && kind() != Kind::Bool && kind() != Kind::Text;
 }
 
-std::string StoreValue::toText() const {
+std::string StoreValue::toText() && {
+    if (auto* text = std::get_if<std::string>(&m_data)) {
+        return std::move(*text);
+    }
+    return std::as_const(*this).toText();
+}
+
+std::string StoreValue::toText() const& {
     return std::visit(
         [](const auto& value) -> std::string {
             using T = std::decay_t<decltype(value)>;

@@ -33,8 +33,10 @@ public:
     bool isEmpty() const { return kind() == Kind::Empty; }
     bool isInteger() const;
 
-    // Empty reads as "", booleans as "true"/"false", integers in decimal.
-    std::string toText() const;
+    // Empty reads as "", booleans as "true"/"false", integers in decimal. A value about to go
+    // gives its text away instead of copying it.
+    std::string toText() const&;
+    std::string toText() &&;
     // Empty reads as false; integers are true when not 0; text is true for "true" (any case)
     // and for a decimal number other than 0, false otherwise.
     bool toBool() const;

@@ -1,6 +1,7 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/name_case.h"
+#include "platform/shown_paths.h"
 #include "support/temp_drive.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,33 @@ TEST_F(DrivesTest, ProgramPathsMapToHostPaths) {
         auto expected = c.host ? std::optional(expand(*c.host, d, e)) : std::nullopt;
         EXPECT_EQ(platform::toHostPath(program), expected) << program;
     }
+}
+
+// A path located just after another of its folder maps as it would alone: the folder each
+// thread located last is kept, for as long as the drive table stands as it was.
+TEST_F(DrivesTest, PathsOfTheFolderLocatedLastMapAsAlone) {
+    testsupport::SavedDriveTable savedTable;
+    const std::pair<std::string, std::string> cases[] = {
+        {"D:\\Music\\b.mp3", "{D}/Music/b.mp3"},
+        {"D:\\Music/c.mp3", "{D}/Music/c.mp3"},
+        {"D:\\Music\\..", "{D}"},
+        {"D:\\Music\\.", "{D}/Music"},
+        {"D:\\Music\\", "{D}/Music"},
+        {"D:\\Music\\Rock\\..\\d.mp3", "{D}/Music/d.mp3"},
+        {"d:\\Music\\e.mp3", "{D}/Music/e.mp3"},
+        {"E:\\Music\\a.mp3", "{E}/Music/a.mp3"},
+    };
+    for (const auto& [program, host] : cases) {
+        ASSERT_TRUE(platform::toHostPath("D:\\Music\\a.mp3"));
+        EXPECT_EQ(platform::toHostPath(program), expand(host, d, e)) << program;
+        ASSERT_TRUE(platform::toHostPath("D:\\Music\\a.mp3"));
+        EXPECT_EQ(platform::shownPath(program), expand(host, d, e)) << program;
+    }
+    ASSERT_TRUE(platform::toHostPath("D:\\Music\\a.mp3"));
+    platform::mountDrive('D', e.hostRoot());
+    EXPECT_EQ(platform::shownPath("D:\\Music\\b.mp3"), e.hostRoot() + "/Music/b.mp3");
+    platform::unmountDrive('D');
+    EXPECT_EQ(platform::toHostPath("D:\\Music\\b.mp3"), std::nullopt);
 }
 
 // Without a current drive only paths with a drive still name something.
