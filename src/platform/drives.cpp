@@ -59,16 +59,38 @@ std::vector<std::string> hostNamesOf(const std::vector<std::string>& programName
     return names;
 }
 
-// The folder of the last path this thread located ("D:\Music" of "D:\Music\a.mp3") on the
-// host. A run locates the files of one folder one after another; their folder is taken apart
-// and turned into host names once instead of at every file. Holds while the drive table stands
-// as it was then.
-struct LastFolder {
+// The folders of the last paths this thread located ("D:\Music" of "D:\Music\a.mp3") on the
+// host. A run locates the files of a few folders (its sources' and the destination) one after
+// another; each folder is taken apart and turned into host names once instead of at every
+// file. A folder holds while the drive table stands as it was when it was kept.
+struct KnownFolder {
     std::string programFolder;
     uint64_t driveTableVersion = 0;
     detail::HostLocation location;
 };
-thread_local LastFolder t_lastFolder;
+struct KnownFolders {
+    static constexpr size_t Size = 4;
+    std::array<KnownFolder, Size> folders;
+    size_t next = 0; // the one to replace, oldest first
+
+    const KnownFolder* find(std::string_view programFolder, uint64_t version) const {
+        for (const KnownFolder& folder : folders) {
+            if (folder.driveTableVersion == version && folder.programFolder == programFolder) {
+                return &folder;
+            }
+        }
+        return nullptr;
+    }
+    void keep(std::string_view programFolder, uint64_t version, const detail::HostLocation& file) {
+        KnownFolder& folder = folders[next];
+        next = (next + 1) % Size;
+        folder.programFolder.assign(programFolder);
+        folder.driveTableVersion = version;
+        folder.location = file;
+        folder.location.names.pop_back();
+    }
+};
+thread_local KnownFolders t_knownFolders;
 
 void changedDriveTable() {
     driveTable().version.fetch_add(1, std::memory_order_release);
@@ -115,11 +137,12 @@ std::optional<std::string> driveHostFolder(char letter) {
 std::optional<detail::HostLocation> detail::hostLocationOf(std::string_view programPath) {
     const uint64_t version = driveTable().version.load(std::memory_order_acquire);
     const auto cut = splitAtLastName(programPath);
-    LastFolder& last = t_lastFolder;
-    if (cut && last.driveTableVersion == version && cut->folder == last.programFolder) {
-        HostLocation location = last.location;
-        location.names.push_back(hostNameOfProgramName(cut->name));
-        return location;
+    if (cut) {
+        if (const KnownFolder* known = t_knownFolders.find(cut->folder, version)) {
+            HostLocation location = known->location;
+            location.names.push_back(hostNameOfProgramName(cut->name));
+            return location;
+        }
     }
     auto parts = splitProgramPath(programPath, [] { return currentFolder(); });
     std::optional<std::string> root = "/";
@@ -131,10 +154,7 @@ std::optional<detail::HostLocation> detail::hostLocationOf(std::string_view prog
     }
     HostLocation location{parts->drive, std::move(*root), hostNamesOf(parts->names)};
     if (cut) {
-        last.programFolder.assign(cut->folder);
-        last.driveTableVersion = version;
-        last.location = location;
-        last.location.names.pop_back();
+        t_knownFolders.keep(cut->folder, version, location);
     }
     return location;
 }

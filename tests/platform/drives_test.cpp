@@ -88,9 +88,9 @@ TEST_F(DrivesTest, ProgramPathsMapToHostPaths) {
     }
 }
 
-// A path located just after another of its folder maps as it would alone: the folder each
-// thread located last is kept, for as long as the drive table stands as it was.
-TEST_F(DrivesTest, PathsOfTheFolderLocatedLastMapAsAlone) {
+// A path located just after others of its folder maps as it would alone: the folders each
+// thread located last are kept, for as long as the drive table stands as it was.
+TEST_F(DrivesTest, PathsOfFoldersLocatedLastMapAsAlone) {
     testsupport::SavedDriveTable savedTable;
     const std::pair<std::string, std::string> cases[] = {
         {"D:\\Music\\b.mp3", "{D}/Music/b.mp3"},
@@ -102,13 +102,17 @@ TEST_F(DrivesTest, PathsOfTheFolderLocatedLastMapAsAlone) {
         {"d:\\Music\\e.mp3", "{D}/Music/e.mp3"},
         {"E:\\Music\\a.mp3", "{E}/Music/a.mp3"},
     };
+    const auto locateBoth = [] {
+        ASSERT_TRUE(platform::toHostPath("D:\\Music\\a.mp3"));
+        ASSERT_TRUE(platform::toHostPath("E:\\Music\\a.mp3"));
+    };
     for (const auto& [program, host] : cases) {
-        ASSERT_TRUE(platform::toHostPath("D:\\Music\\a.mp3"));
+        locateBoth();
         EXPECT_EQ(platform::toHostPath(program), expand(host, d, e)) << program;
-        ASSERT_TRUE(platform::toHostPath("D:\\Music\\a.mp3"));
+        locateBoth();
         EXPECT_EQ(platform::shownPath(program), expand(host, d, e)) << program;
     }
-    ASSERT_TRUE(platform::toHostPath("D:\\Music\\a.mp3"));
+    locateBoth();
     platform::mountDrive('D', e.hostRoot());
     EXPECT_EQ(platform::shownPath("D:\\Music\\b.mp3"), e.hostRoot() + "/Music/b.mp3");
     platform::unmountDrive('D');
