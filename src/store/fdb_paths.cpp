@@ -109,6 +109,12 @@ int fdb_d2GetR(TfdbHandle& handle, const std::string& path, int& item, int root,
     if (!store.liveOfKind(root, fdbkind::Directory)) {
         return store.isLive(root) ? fdbcode::WrongKind : fdbcode::NoSuchItem;
     }
+    for (const ResolvedStorePath& known : store.resolvedPaths) {
+        if (known.namesVersion == store.namesVersion && known.root == root && known.path == path) {
+            item = known.item;
+            return fdbcode::Ok;
+        }
+    }
     int current = root;
     for (const std::string& name : pathNames(path)) {
         current = store.liveOfKind(current, fdbkind::Directory) ? findNamedLink(store, current, name) : 0;
@@ -117,6 +123,12 @@ int fdb_d2GetR(TfdbHandle& handle, const std::string& path, int& item, int root,
         }
     }
     item = current;
+    ResolvedStorePath& kept = store.resolvedPaths[store.nextResolvedPath];
+    store.nextResolvedPath = (store.nextResolvedPath + 1) % store.resolvedPaths.size();
+    kept.namesVersion = store.namesVersion;
+    kept.root = root;
+    kept.path = path;
+    kept.item = current;
     return fdbcode::Ok;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/name_case.h"
 
+#include <atomic>
+
 namespace store {
 namespace {
 
@@ -92,6 +94,11 @@ void Item::dropBody() {
     }
 }
 
+uint64_t newNamesVersion() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 const std::string& itemName(const FdbStore& store, int number) {
     static const std::string none;
     const ItemExtra* extra = store.extraOf(number);
@@ -99,6 +106,7 @@ const std::string& itemName(const FdbStore& store, int number) {
 }
 
 void setItemName(FdbStore& store, int number, std::string name) {
+    store.namesChanged();
     if (ItemExtra* extra = store.extraOf(number)) {
         extra->name = std::move(name);
     } else if (!name.empty()) {
@@ -176,11 +184,13 @@ void FdbStore::deleteDeep(int number) {
         extras.erase(link.number);
         item.kind = fdbkind::Free;
         ++item.generation;
+        namesChanged();
         freeNumbers.push_back(link.number);
     }
 }
 
 void indexAddedLink(FdbStore& store, int directory, Link link) {
+    store.namesChanged();
     const std::string& name = itemName(store, link.number);
     if (name.empty()) {
         return;
@@ -199,6 +209,7 @@ void indexAddedLink(FdbStore& store, int directory, Link link) {
 }
 
 void indexRemovedLink(FdbStore& store, int directory, Link link) {
+    store.namesChanged();
     if (!store.isLive(link)) {
         return;
     }
@@ -219,6 +230,7 @@ void indexRemovedLink(FdbStore& store, int directory, Link link) {
 }
 
 void indexCleared(FdbStore& store, int directory) {
+    store.namesChanged();
     indexOf(store, directory) = NameIndex{};
 }
 

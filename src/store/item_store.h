@@ -6,6 +6,7 @@
 #include "store/fdb.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -290,6 +291,17 @@ inline void writeWord(char* at, uint32_t word) {
 
 inline constexpr int32_t maxItemCount = 1 << 24;
 
+// A number that no store's names have had before (FdbStore::namesVersion).
+uint64_t newNamesVersion();
+
+// A path that a store resolved, and the item it led to (fdb_d2GetR).
+struct ResolvedStorePath {
+    uint64_t namesVersion = 0; // of the store then
+    int root = 0;
+    std::string path;
+    int item = 0;
+};
+
 struct FdbStore {
     // [0] stands for "no item" and is never handed out. A deque: a store of a million items grows
     // a block at a time, never to twice its size nor through a copy of all it holds.
@@ -324,6 +336,16 @@ struct FdbStore {
         Item* item = live(number);
         return item && item->kind == kind ? item : nullptr;
     }
+
+    // Changes whenever a name in a directory may have changed: a link added to or removed from
+    // a list, a list cleared, an item named or deleted. A new store starts at a number no store
+    // had, so what was worked out from another store never holds for it.
+    uint64_t namesVersion = newNamesVersion();
+    void namesChanged() { namesVersion = newNamesVersion(); }
+    // The last paths resolved, kept while namesVersion stands: the track list's calls resolve
+    // the same two paths at every entry.
+    std::array<ResolvedStorePath, 2> resolvedPaths{};
+    size_t nextResolvedPath = 0;
 
     int firstFree();
     // Makes `number` a new item of `kind` (grows the table as needed); a code.
