@@ -106,7 +106,9 @@ const std::string& itemName(const FdbStore& store, int number) {
 }
 
 void setItemName(FdbStore& store, int number, std::string name) {
-    store.namesChanged();
+    if (itemName(store, number) != name) {
+        store.namesChanged();
+    }
     if (ItemExtra* extra = store.extraOf(number)) {
         extra->name = std::move(name);
     } else if (!name.empty()) {
@@ -179,22 +181,24 @@ void FdbStore::deleteDeep(int number) {
         if (const ItemBody* body = item.body()) {
             pending.insert(pending.end(), body->links.begin(), body->links.end());
         }
+        if (!itemName(*this, link.number).empty()) {
+            namesChanged(); // a path may have led to it
+        }
         item.dropBody();
         clearValue(link.number);
         extras.erase(link.number);
         item.kind = fdbkind::Free;
         ++item.generation;
-        namesChanged();
         freeNumbers.push_back(link.number);
     }
 }
 
 void indexAddedLink(FdbStore& store, int directory, Link link) {
-    store.namesChanged();
     const std::string& name = itemName(store, link.number);
     if (name.empty()) {
         return;
     }
+    store.namesChanged();
     NameIndex& index = indexOf(store, directory);
     auto [entry, added] = index.byName.try_emplace(platform::foldNameCase(name), link);
     if (added) {
@@ -209,7 +213,6 @@ void indexAddedLink(FdbStore& store, int directory, Link link) {
 }
 
 void indexRemovedLink(FdbStore& store, int directory, Link link) {
-    store.namesChanged();
     if (!store.isLive(link)) {
         return;
     }
@@ -217,6 +220,7 @@ void indexRemovedLink(FdbStore& store, int directory, Link link) {
     if (name.empty()) {
         return;
     }
+    store.namesChanged();
     NameIndex& index = indexOf(store, directory);
     if (index.doubles > 0) {
         index.stale = true; // which link now carries the name is decided by the next rebuild

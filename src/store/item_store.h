@@ -337,9 +337,9 @@ struct FdbStore {
         return item && item->kind == kind ? item : nullptr;
     }
 
-    // Changes whenever a name in a directory may have changed: a link added to or removed from
-    // a list, a list cleared, an item named or deleted. A new store starts at a number no store
-    // had, so what was worked out from another store never holds for it.
+    // Changes whenever what a path leads to may have changed: a named link added to or removed
+    // from a directory, a directory cleared, an item renamed, a named item deleted. A new store
+    // starts at a number no store had, so what was worked out from another never holds for it.
     uint64_t namesVersion = newNamesVersion();
     void namesChanged() { namesVersion = newNamesVersion(); }
     // The last paths resolved, kept while namesVersion stands: the track list's calls resolve
