@@ -157,7 +157,7 @@ std::optional<PathParts> splitProgramPath(std::string_view path,
     return current;
 }
 
-std::optional<DriveFolderAndName> splitAtLastName(std::string_view path) {
+std::optional<FolderAndName> splitAtLastName(std::string_view path) {
     if (path.size() < 4 || !isAsciiLetter(path[0]) || path[1] != ':' || !isSeparator(path[2]) ||
         path.find('\0') != std::string_view::npos) {
         return std::nullopt;
@@ -167,7 +167,7 @@ std::optional<DriveFolderAndName> splitAtLastName(std::string_view path) {
     if (name.empty() || name == "." || name == "..") {
         return std::nullopt;
     }
-    return DriveFolderAndName{upperLetter(path[0]), path.substr(0, cut), name};
+    return FolderAndName{path.substr(0, cut), name};
 }
 
 std::vector<std::string> splitHostPath(std::string_view hostPath, std::string_view hostCurrentFolder) {

@@ -27,13 +27,12 @@ std::optional<PathParts> splitProgramPath(std::string_view path,
 // A program path "X:\...\name" cut at its last separator. nullopt for every other path (a
 // relative one, one rooted without a drive, a file:// address, one that ends in a separator,
 // "." or "..", or holds a NUL byte): only splitProgramPath takes those apart. Where this
-// answers, splitProgramPath(path) gives the drive, the names of `folder` and then `name`.
-struct DriveFolderAndName {
-    char drive = 0; // 'A'..'Z'
-    std::string_view folder;
+// answers, splitProgramPath(path) gives the names of `folder` and then `name`.
+struct FolderAndName {
+    std::string_view folder; // with its drive: "X:\..."
     std::string_view name;
 };
-std::optional<DriveFolderAndName> splitAtLastName(std::string_view path);
+std::optional<FolderAndName> splitAtLastName(std::string_view path);
 
 // The names of an absolute host path ("/a/./b/../c/" gives a, c). A relative host path is
 // taken below `hostCurrentFolder`.
