@@ -132,7 +132,8 @@ int work(const cli::CommandLine& line) {
                                  .existing = static_cast<plan::ExistingFilePolicy>(line.copy.ExistAction),
                                  .tags = line.tags,
                                  // Only the list and the check show row states.
-                                 .markExisting = line.listOnly || line.checkOnly};
+                                 .markExisting = line.listOnly || line.checkOnly,
+                                 .markVolume = line.listOnly || line.checkOnly};
     try {
         checkSourceFolder(line.source);
         preview.build(request, [&view](const std::string& text) { view.showMessage(text); });

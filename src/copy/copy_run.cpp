@@ -419,7 +419,7 @@ void CopyRun(const CopyOptions& given, store::TfdbObject& listDb, RunState& run,
         // The conversions end (and what an abort left of them goes) before the flush.
         RunConversions conversions(options,
                                    ConvertedEntries{.converts = std::move(runPlan.converted),
-                                                    .sources = std::move(runPlan.sources),
+                                                    .sources = runPlan.sources,
                                                     .destNames = runPlan.destNames,
                                                     .lengths = runPlan.lengths},
                                    volume);
@@ -434,9 +434,8 @@ void CopyRun(const CopyOptions& given, store::TfdbObject& listDb, RunState& run,
                     runPlan.lengths[at] > platform::CopyAheadMostBytes || cut == std::string::npos) {
                     return CopiesAhead::Wanted{};
                 }
-                return CopiesAhead::Wanted{
-                    .source = store::readTrackField(listDb, index, store::TrackField::OrigFileName).toText(),
-                    .destFolder = dest.substr(0, cut)};
+                // The source as planned; its turn takes the copy only for the same source unchanged.
+                return CopiesAhead::Wanted{.source = runPlan.sources[at], .destFolder = dest.substr(0, cut)};
             });
         }
         for (int i = 0; i < count; ++i) {

@@ -167,7 +167,7 @@ void Preview::markVolume() {
     for (RowNotes& notes : m_notes) {
         notes.volume.clear();
     }
-    if (!m_dest.volume) {
+    if (!m_dest.volume || !m_request.markVolume) {
         return;
     }
     for (VolumeProblem& problem :
@@ -181,8 +181,15 @@ void Preview::markVolume() {
 // The rows whose size, added in list order, passes the limit: what would not fit if the files
 // went in the order shown.
 void Preview::markLimit() {
-    const int64_t unit = m_request.limitFromFreeSpace && m_dest.volume ? m_dest.volume->allocationUnit : 0;
     const bool byTime = m_request.timeLimit > 0;
+    const int64_t limit = byTime ? m_request.timeLimit : m_request.sizeLimit;
+    if (limit <= 0) {
+        for (RowMarks& marks : m_marks) {
+            marks.beyondLimit = false;
+        }
+        return;
+    }
+    const int64_t unit = m_request.limitFromFreeSpace && m_dest.volume ? m_dest.volume->allocationUnit : 0;
     int64_t sum = 0;
     store::forEachTrackEntry(m_list, [&](int position, const store::TrackEntry& entry) {
         const int64_t bytes = byTime ? 0 : plannedBytesOf(entry);
@@ -191,8 +198,7 @@ void Preview::markLimit() {
         } else if (!byTime && bytes > 0) {
             sum += platform::roundUpToAllocationUnit(bytes, unit);
         }
-        const int64_t limit = byTime ? m_request.timeLimit : m_request.sizeLimit;
-        m_marks[static_cast<size_t>(position)].beyondLimit = limit > 0 && sum > limit;
+        m_marks[static_cast<size_t>(position)].beyondLimit = sum > limit;
     });
 }
 

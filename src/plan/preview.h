@@ -48,6 +48,10 @@ struct PreviewRequest {
     // A caller that shows no row states and goes straight to the run, which looks at every
     // destination at its turn, spares a lookup per row.
     bool markExisting = true;
+    // Whether each row is checked against the destination's volume (RowState::VolumeRefused).
+    // The run fits every name to the volume at its turn, so a caller that goes straight to it
+    // spares the check of the whole list.
+    bool markVolume = true;
 };
 
 // A row's states, in the order a row shows them; a row with none is Ok.
