@@ -395,8 +395,10 @@ void CopyRun(const CopyOptions& given, store::TfdbObject& listDb, RunState& run,
     std::vector<int64_t> lengths;
     ScanSources(listDb, run, display, &lengths);
     RunPlan runPlan = planRun(listDb, options, volume, std::move(lengths));
+    const bool anyConverted =
+        std::find(runPlan.converted.begin(), runPlan.converted.end(), true) != runPlan.converted.end();
     // A conversion that cannot be made here is said before anything is written.
-    if (std::find(runPlan.converted.begin(), runPlan.converted.end(), true) != runPlan.converted.end()) {
+    if (anyConverted) {
         if (const std::optional<std::string> missing = missingEncoderLine(options.Conversion)) {
             display.view().showMessage(*missing);
             return;
@@ -417,12 +419,14 @@ void CopyRun(const CopyOptions& given, store::TfdbObject& listDb, RunState& run,
     std::vector<std::string> written;
     {
         // The conversions end (and what an abort left of them goes) before the flush.
-        RunConversions conversions(options,
-                                   ConvertedEntries{.converts = std::move(runPlan.converted),
-                                                    .sources = runPlan.sources,
-                                                    .destNames = runPlan.destNames,
-                                                    .lengths = runPlan.lengths},
-                                   volume);
+        // The conversions keep their own lists of the plan, made only when one converts.
+        ConvertedEntries converted{.converts = std::move(runPlan.converted)};
+        if (anyConverted) {
+            converted.sources = runPlan.sources;
+            converted.destNames = runPlan.destNames;
+            converted.lengths = runPlan.lengths;
+        }
+        RunConversions conversions(options, std::move(converted), volume);
         std::optional<CopiesAhead> copiesAhead;
         if (options.TransferMode == TransferSystemCopy && !options.Verify &&
             freeBytes - runPlan.spaceNeeded >= SpareForCopiesAhead) {
