@@ -46,7 +46,8 @@ void logScanCounts(const RunState& run, ProgressDisplay& display) {
     display.LogLine("");
 }
 
-// What the run is about to do with each entry, decided once the sources are measured.
+// What the run is about to do with each entry. The names are planned from the list alone, while
+// the scan opens the sources; the rest once the scan has measured them.
 struct RunPlan {
     std::vector<int64_t> lengths;       // of each source as the scan measured it, -1 when not
     std::vector<std::string> destNames; // where each entry is written, "" when not attempted
@@ -54,46 +55,62 @@ struct RunPlan {
     std::vector<int64_t> written;
     std::vector<bool> converted; // encoded on the way (CopyOptions::Conversion)
     std::vector<std::string> sources;
-    int64_t spaceNeeded = 0; // on the destination volume, in whole allocation units
+    std::vector<std::optional<int>> playingSeconds; // of each converted entry, as the list has it
+    int64_t spaceNeeded = 0;                        // on the destination volume, in whole allocation units
 };
 
 // The bytes an entry writes: a converted one its estimate from the playing time where that is
 // known (its source's length otherwise, which errs on the safe side for lossless sources).
-int64_t writtenBytes(const convert::ConversionChoice& conversion, const store::TrackEntry& entry,
+int64_t writtenBytes(const convert::ConversionChoice& conversion, std::optional<int> seconds,
                      int64_t length) {
-    if (length > 0 && entry.Len && *entry.Len > 0) {
-        return convert::estimatedBytes(*conversion.format, int64_t{*entry.Len} * 1000);
+    if (length > 0 && seconds && *seconds > 0) {
+        return convert::estimatedBytes(*conversion.format, int64_t{*seconds} * 1000);
     }
     return length;
 }
 
-RunPlan planRun(store::TfdbObject& listDb, const CopyOptions& options, const RunVolume& volume,
-                std::vector<int64_t> lengths) {
-    const size_t count = lengths.size();
-    RunPlan plan{.lengths = std::move(lengths),
-                 .destNames = std::vector<std::string>(count),
-                 .written = std::vector<int64_t>(count, -1),
-                 .converted = std::vector<bool>(count, false),
-                 .sources = std::vector<std::string>(count),
-                 .spaceNeeded = 0};
-    for (size_t i = 0; i < count; ++i) {
+// Each entry's source, whether it is converted, and the name the volume takes for it.
+RunPlan planNames(store::TfdbObject& listDb, int count, const CopyOptions& options, const RunVolume& volume) {
+    const auto entries = static_cast<size_t>(std::max(count, 0));
+    RunPlan plan;
+    plan.destNames.resize(entries);
+    plan.converted.resize(entries, false);
+    plan.sources.resize(entries);
+    plan.playingSeconds.resize(entries);
+    for (size_t i = 0; i < entries; ++i) {
         store::TrackEntry entry;
         store::readTrackEntry(listDb, static_cast<int>(i), entry);
         plan.converted[i] = convert::convertsFile(options.Conversion, entry.OrigFileName);
-        plan.written[i] =
-            plan.converted[i] ? writtenBytes(options.Conversion, entry, plan.lengths[i]) : plan.lengths[i];
+        if (plan.converted[i]) {
+            plan.playingSeconds[i] = entry.Len;
+        }
         plan.sources[i] = std::move(entry.OrigFileName);
+        plan.destNames[i] = volume.destName(entry.FileName);
+    }
+    return plan;
+}
+
+// The rest of the plan from the lengths the scan measured: what each entry writes, the space the
+// run takes, and no entry the volume cannot hold is attempted.
+void planSizes(RunPlan& plan, const CopyOptions& options, const RunVolume& volume,
+               std::vector<int64_t> lengths) {
+    plan.lengths = std::move(lengths);
+    plan.lengths.resize(plan.sources.size(), -1);
+    plan.written.assign(plan.lengths.size(), -1);
+    for (size_t i = 0; i < plan.lengths.size(); ++i) {
+        plan.written[i] = plan.converted[i]
+                              ? writtenBytes(options.Conversion, plan.playingSeconds[i], plan.lengths[i])
+                              : plan.lengths[i];
         if (volume.tooBig(plan.written[i])) {
+            plan.destNames[i].clear();
             continue;
         }
-        plan.destNames[i] = volume.destName(entry.FileName);
         if (plan.written[i] > 0) {
             plan.spaceNeeded += volume.spaceTaken(plan.written[i]);
         }
     }
     // No entry of the run writes over another: a name planned twice is numbered for the later.
     plan.destNames = plan::distinctRunNames(std::move(plan.destNames));
-    return plan;
 }
 
 // The destination check: false, after its message box, when the run must not start. `freeBytes`
@@ -317,7 +334,7 @@ char destDriveLetter(std::string_view destFolder) {
 }
 
 void ScanSources(store::TfdbObject& listDb, RunState& run, ProgressDisplay& display,
-                 std::vector<int64_t>* lengths) {
+                 std::vector<int64_t>* lengths, const std::function<void()>& meanwhile) {
     // The sources are opened and measured a block at a time by the file probes: on two threads,
     // two files at once, for a block of a few hundred or more, else on this thread (each still
     // opened with all sharing denied, one open at a time per file); the bar moves after each
@@ -333,6 +350,9 @@ void ScanSources(store::TfdbObject& listDb, RunState& run, ProgressDisplay& disp
         lengths->assign(run.EntryCount, -1);
     }
     display.SetFileBar(0);
+    if (run.EntryCount == 0 && meanwhile) {
+        meanwhile();
+    }
     std::vector<std::string> sources;
     for (int first = 0; first < run.EntryCount; first += ScanBlock) {
         const int end = std::min(run.EntryCount, first + ScanBlock);
@@ -341,6 +361,9 @@ void ScanSources(store::TfdbObject& listDb, RunState& run, ProgressDisplay& disp
         for (int i = first; i < end; ++i) {
             sources.push_back(store::readTrackField(listDb, i, store::TrackField::OrigFileName).toText());
             probes.add(sources.back());
+        }
+        if (first == 0 && meanwhile) {
+            meanwhile();
         }
         probes.finish();
         for (int i = first; i < end; ++i) {
@@ -393,8 +416,10 @@ void CopyRun(const CopyOptions& given, store::TfdbObject& listDb, RunState& run,
     display.ClearStatus();
     const RunVolume volume(options);
     std::vector<int64_t> lengths;
-    ScanSources(listDb, run, display, &lengths);
-    RunPlan runPlan = planRun(listDb, options, volume, std::move(lengths));
+    RunPlan runPlan;
+    ScanSources(listDb, run, display, &lengths,
+                [&] { runPlan = planNames(listDb, run.EntryCount, options, volume); });
+    planSizes(runPlan, options, volume, std::move(lengths));
     const bool anyConverted =
         std::find(runPlan.converted.begin(), runPlan.converted.end(), true) != runPlan.converted.end();
     // A conversion that cannot be made here is said before anything is written.
@@ -420,7 +445,8 @@ void CopyRun(const CopyOptions& given, store::TfdbObject& listDb, RunState& run,
     {
         // The conversions end (and what an abort left of them goes) before the flush.
         // The conversions keep their own lists of the plan, made only when one converts.
-        ConvertedEntries converted{.converts = std::move(runPlan.converted)};
+        ConvertedEntries converted;
+        converted.converts = std::move(runPlan.converted);
         if (anyConverted) {
             converted.sources = runPlan.sources;
             converted.destNames = runPlan.destNames;

@@ -47,8 +47,10 @@ void CopyRun(const CopyOptions& options, store::TfdbObject& listDb, RunState& ru
 // The scan before the transfers: counts the entries, the missing and the unreadable sources,
 // sums the lengths of the sources it can open into TotalBytes and writes each one into its
 // entry's Size, then logs the counts. `lengths`, when given, receives each entry's length in
-// list order, -1 for a source it could not open.
+// list order, -1 for a source it could not open. `meanwhile`, when given, is called once on this
+// thread while the first sources are being opened on the probe threads (an empty list too),
+// once EntryCount is set.
 void ScanSources(store::TfdbObject& listDb, RunState& run, ProgressDisplay& display,
-                 std::vector<int64_t>* lengths = nullptr);
+                 std::vector<int64_t>* lengths = nullptr, const std::function<void()>& meanwhile = {});
 
 } // namespace copy
