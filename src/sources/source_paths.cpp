@@ -49,14 +49,17 @@ std::string programNamesOf(std::string_view relative) {
 
 std::string CollapseBackslashes(std::string_view path, int start) {
     const size_t keep = std::min(static_cast<size_t>(std::max(start - 1, 0)), path.size());
-    std::string result(path.substr(0, keep));
+    std::string result;
     result.reserve(path.size());
-    for (size_t i = keep; i < path.size(); ++i) {
-        if (path[i] == '\\' && i > 0 && path[i - 1] == '\\') {
-            continue;
+    // The text goes over in runs; a separator that follows another is left out between them.
+    size_t from = 0;
+    for (size_t i = std::max<size_t>(keep, 1); i < path.size(); ++i) {
+        if (path[i] == '\\' && path[i - 1] == '\\') {
+            result.append(path.substr(from, i - from));
+            from = i + 1;
         }
-        result += path[i];
     }
+    result.append(path.substr(from));
     return result;
 }
 
