@@ -227,10 +227,11 @@ int fdb_oCreate(TfdbHandle& handle, int number, int mask, int /*flag*/) {
     }
     // Creating fields may grow the item table, so items are reached by number, not kept.
     store.items[number].body()->mask = store.linkTo(mask);
-    size_t fieldCount = store.fieldsOf(mask).size();
-    store.items[number].body()->links.reserve(fieldCount);
-    for (size_t i = 0; i < fieldCount; ++i) {
-        int field = store.allocate(store.fieldsOf(mask)[i].type);
+    // The mask's fields stay where they are while items are made: only a deletion moves them.
+    const SlimVector<MaskField>& fields = store.fieldsOf(mask);
+    store.items[number].body()->links.reserve(fields.size());
+    for (const MaskField& maskField : fields) {
+        int field = store.allocate(maskField.type);
         if (field == 0) {
             store.deleteDeep(number);
             return fdbcode::StoreFull;
