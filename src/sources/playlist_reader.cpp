@@ -103,7 +103,13 @@ void resolveEntries(store::TfdbObject& listDb, const std::string& playlistPath, 
                     PlaylistReport* report, TagsRead* tags) {
     using store::TrackField;
     const std::string folder = playlistFolderOf(playlistPath);
-    const auto decoded = [utf8](const std::string& raw) { return decodedLine(raw, utf8); };
+    // A line that is UTF-8 as it stands, as most are, is taken as it is, not copied.
+    const auto decoded = [utf8](std::string raw) {
+        if (isValidUtf8(raw)) {
+            return raw;
+        }
+        return decodedLine(raw, utf8);
+    };
     const auto lineOf = [&](int position) {
         return decoded(store::readTrackField(listDb, position, TrackField::OrigFileName).toText());
     };

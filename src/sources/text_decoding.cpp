@@ -65,7 +65,13 @@ constexpr std::array<uint16_t, 64> Windows1251High = {
 } // namespace
 
 bool isValidUtf8(std::string_view bytes) {
+    // Most lines are ASCII as a whole, or for long stretches.
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
     for (size_t at = 0; at < bytes.size();) {
+        if (ascii(bytes[at])) {
+            ++at;
+            continue;
+        }
         const size_t length = sequenceLength(bytes, at);
         if (length == 0) {
             return false;
