@@ -601,8 +601,8 @@ bool Preview::undo() {
     Snapshot step = std::move(m_undo.back());
     m_undo.pop_back();
     store::rebuildTrackList(m_list);
-    for (const store::TrackEntry& entry : step.entries) {
-        store::appendTrackEntry(m_list, entry);
+    for (store::TrackEntry& entry : step.entries) {
+        store::appendTrackEntry(m_list, std::move(entry));
     }
     m_marks = std::move(step.marks);
     m_notes = std::move(step.notes);

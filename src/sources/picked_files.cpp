@@ -16,7 +16,7 @@ void AddPickedFiles(store::TfdbObject& listDb, const std::vector<std::string>& p
             store::TrackEntry entry;
             entry.OrigFileName = path;
             entry.Size = measure ? FileSizeOf(path) : -1;
-            store::appendTrackEntry(listDb, entry);
+            store::appendTrackEntry(listDb, std::move(entry));
         }
         return;
     }
@@ -29,7 +29,7 @@ void AddPickedFiles(store::TfdbObject& listDb, const std::vector<std::string>& p
         store::TrackEntry entry;
         entry.OrigFileName = pickedFiles[i];
         entry.Size = measure ? std::max<int64_t>(probes.answer(i), 0) : -1;
-        if (store::appendTrackEntry(listDb, entry) <= 0) {
+        if (store::appendTrackEntry(listDb, std::move(entry)) <= 0) {
             tags->tags.add(probes.tags(i));
         }
     }

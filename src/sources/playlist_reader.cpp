@@ -57,7 +57,7 @@ FirstPass readEntries(OpenFile& file, const std::string& path, store::TfdbObject
             entry.OrigFileName = line;
             entry.Desc = desc;
             entry.Len = len;
-            return store::appendTrackEntry(listDb, entry) <= 0;
+            return store::appendTrackEntry(listDb, std::move(entry)) <= 0;
         },
         platform::shownPath(path));
     std::string piece(ReadPieceSize, '\0');

@@ -44,7 +44,7 @@ void readFolder(store::TfdbObject& listDb, const std::string& folderPath, const 
                 describeEntry(track, *known, tags->options);
             }
             std::string path = track.OrigFileName;
-            if (store::appendTrackEntry(listDb, track) > 0) {
+            if (store::appendTrackEntry(listDb, std::move(track)) > 0) {
                 return;
             }
             tags->described.push_back(known.has_value());

@@ -145,7 +145,9 @@ int FdbStore::create(int number, int kind) {
     if (isLive(number)) {
         return fdbcode::ItemInUse;
     }
-    if (static_cast<size_t>(number) >= items.size()) {
+    if (static_cast<size_t>(number) == items.size()) {
+        items.emplace_back(); // the usual case: the next number
+    } else if (static_cast<size_t>(number) > items.size()) {
         int oldSize = static_cast<int>(items.size());
         items.resize(static_cast<size_t>(number) + 1);
         for (int skipped = number - 1; skipped >= oldSize; --skipped) {

@@ -65,7 +65,7 @@ int createTrackListLayout(TfdbObject& listDb) {
     return mask;
 }
 
-int appendTrackEntry(TfdbObject& listDb, const TrackEntry& entry) {
+int appendTrackEntry(TfdbObject& listDb, TrackEntry entry) {
     int mask = 0;
     int list = listNumber(listDb);
     if (list == 0 || listDb.DSystem.Resolve(trackMaskPath, mask) > 0) {
@@ -76,9 +76,9 @@ int appendTrackEntry(TfdbObject& listDb, const TrackEntry& entry) {
     if (code > 0) {
         return code;
     }
-    writeField(listDb, number, TrackField::OrigFileName, StoreValue::fromText(entry.OrigFileName));
-    writeField(listDb, number, TrackField::FileName, StoreValue::fromText(entry.FileName));
-    writeField(listDb, number, TrackField::Desc, StoreValue::fromText(entry.Desc));
+    writeField(listDb, number, TrackField::OrigFileName, StoreValue::fromText(std::move(entry.OrigFileName)));
+    writeField(listDb, number, TrackField::FileName, StoreValue::fromText(std::move(entry.FileName)));
+    writeField(listDb, number, TrackField::Desc, StoreValue::fromText(std::move(entry.Desc)));
     writeField(listDb, number, TrackField::Size, sizeValue(entry.Size));
     if (entry.Len) {
         writeField(listDb, number, TrackField::Len, StoreValue::fromInt32(*entry.Len));

@@ -50,7 +50,7 @@ int createTrackListLayout(TfdbObject& listDb);
 // Appends an entry at the end of "list" (Len only when it holds a value). The code of the
 // object's creation (0 or less = appended); NotFound when "item" or "list" is missing, and
 // then nothing is appended.
-int appendTrackEntry(TfdbObject& listDb, const TrackEntry& entry);
+int appendTrackEntry(TfdbObject& listDb, TrackEntry entry);
 
 // The number of entries; 0 when "list" is missing.
 int trackCount(TfdbObject& listDb);
